@@ -1,0 +1,52 @@
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { dirname, relative, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { defineConfig } from "vite";
+import { pageFileFor, routes } from "./routes.ts";
+import { buildDefines } from "./build-settings.ts";
+
+const clientDir = dirname(fileURLToPath(import.meta.url));
+const pagesDir = resolve(clientDir, ".pages");
+
+// One HTML document per route, all loading the same entry, which mounts the route's screen.
+function writePages(): Record<string, string> {
+  rmSync(pagesDir, { recursive: true, force: true });
+  const inputs: Record<string, string> = {};
+  for (const route of routes) {
+    const file = resolve(pagesDir, pageFileFor(route.path));
+    mkdirSync(dirname(file), { recursive: true });
+    const entry = relative(dirname(file), resolve(clientDir, "main.tsx")).split("\\").join("/");
+    writeFileSync(
+      file,
+      `<!doctype html>
+<html lang="bn">
+  <head>
+    <meta charset="utf-8" />
+    <meta name="viewport" content="width=device-width, initial-scale=1" />
+    <title>${route.title} | VHMS</title>
+    <link rel="icon" href="/favicon.ico" />
+  </head>
+  <body>
+    <div id="root" data-route="${route.path}"></div>
+    <script type="module" src="${entry}"></script>
+  </body>
+</html>
+`,
+    );
+    inputs[`page${route.path.replace(/[^a-z0-9]+/gi, "-")}`] = file;
+  }
+  return inputs;
+}
+
+export default defineConfig(() => ({
+  root: pagesDir,
+  publicDir: resolve(clientDir, "static"),
+  define: buildDefines(),
+  oxc: { jsx: { runtime: "automatic" as const } },
+  build: {
+    outDir: resolve(clientDir, "dist"),
+    emptyOutDir: true,
+    assetsDir: "assets",
+    rollupOptions: { input: writePages() },
+  },
+}));

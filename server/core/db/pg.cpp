@@ -1,0 +1,123 @@
+#include "core/db/pg.hpp"
+
+#include <libpq-fe.h>
+
+#include <cstdlib>
+
+namespace vhms::db {
+namespace {
+std::string primary_message(const PGresult* res, PGconn* conn) {
+    const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary && *primary) return primary;
+    std::string msg = PQerrorMessage(conn);
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    return msg.empty() ? "Database request failed" : msg;
+}
+
+[[noreturn]] void throw_for(PGresult* res, PGconn* conn) {
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    std::string message = primary_message(res, conn);
+    std::string sqlstate = state ? state : "";
+    PQclear(res);
+    throw DbError(message, sqlstate);
+}
+
+bool succeeded(const PGresult* res) {
+    const auto status = PQresultStatus(res);
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+}  // namespace
+
+bool Row::is_null(int col) const { return PQgetisnull(res_, row_, col) != 0; }
+
+std::optional<std::string_view> Row::get(int col) const {
+    if (is_null(col)) return std::nullopt;
+    return std::string_view(PQgetvalue(res_, row_, col), static_cast<std::size_t>(PQgetlength(res_, row_, col)));
+}
+
+std::string Row::str(int col) const { return std::string(get(col).value_or("")); }
+
+std::int64_t Row::i64(int col) const { return is_null(col) ? 0 : std::strtoll(PQgetvalue(res_, row_, col), nullptr, 10); }
+
+bool Row::boolean(int col) const { return !is_null(col) && PQgetvalue(res_, row_, col)[0] == 't'; }
+
+int Row::column(std::string_view name) const {
+    const int col = PQfnumber(res_, std::string(name).c_str());
+    if (col < 0) throw DbError("Unknown result column " + std::string(name), "");
+    return col;
+}
+
+Result& Result::operator=(Result&& o) noexcept {
+    if (this != &o) {
+        PQclear(res_);
+        res_ = o.res_;
+        o.res_ = nullptr;
+    }
+    return *this;
+}
+
+Result::~Result() { PQclear(res_); }
+
+int Result::size() const { return res_ ? PQntuples(res_) : 0; }
+
+std::int64_t Result::affected_rows() const {
+    const char* n = res_ ? PQcmdTuples(res_) : "";
+    return *n ? std::strtoll(n, nullptr, 10) : 0;
+}
+
+Connection::Connection(std::string conninfo)
+    : conn_(PQconnectdb(conninfo.c_str())), last_used_(std::chrono::steady_clock::now()) {
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        std::string msg = primary_message(nullptr, conn_);
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError("Database connection failed: " + msg, "");
+    }
+}
+
+Connection::~Connection() { PQfinish(conn_); }
+
+bool Connection::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+bool Connection::reset() {
+    forget_prepared();
+    PQreset(conn_);
+    return ok();
+}
+
+void Connection::forget_prepared() { prepared_.clear(); }
+
+Result Connection::exec(std::string_view sql, const Params& params) {
+    last_used_ = std::chrono::steady_clock::now();
+    std::string key(sql);
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+        std::string name = "s" + std::to_string(prepared_.size());
+        PGresult* prep = PQprepare(conn_, name.c_str(), key.c_str(), 0, nullptr);
+        if (!succeeded(prep)) throw_for(prep, conn_);
+        PQclear(prep);
+        it = prepared_.emplace(std::move(key), std::move(name)).first;
+    }
+    std::vector<const char*> values;
+    values.reserve(params.values.size());
+    for (const auto& p : params.values) values.push_back(p ? p->c_str() : nullptr);
+    PGresult* res = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(),
+                                   nullptr, nullptr, 0);
+    if (!succeeded(res)) {
+        // A statement prepared before a schema change, or a connection the server dropped,
+        // must not poison later calls on this connection.
+        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        if (state && std::string_view(state) == "0A000") prepared_.erase(it);
+        throw_for(res, conn_);
+    }
+    return Result(res);
+}
+
+void Connection::exec_script(std::string_view sql) {
+    last_used_ = std::chrono::steady_clock::now();
+    PGresult* res = PQexec(conn_, std::string(sql).c_str());
+    if (!succeeded(res)) throw_for(res, conn_);
+    PQclear(res);
+}
+
+}  // namespace vhms::db

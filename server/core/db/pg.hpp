@@ -1,0 +1,114 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/money.hpp"
+
+struct pg_conn;
+struct pg_result;
+
+namespace vhms::db {
+
+// A database failure with its SQLSTATE ("23505" unique violation, "42501" insufficient
+// privilege, "" when the connection itself failed).
+class DbError : public std::runtime_error {
+public:
+    DbError(const std::string& message, std::string sqlstate)
+        : std::runtime_error(message), sqlstate_(std::move(sqlstate)) {}
+    const std::string& sqlstate() const { return sqlstate_; }
+
+private:
+    std::string sqlstate_;
+};
+
+using Param = std::optional<std::string>;
+
+inline Param to_param(std::nullopt_t) { return std::nullopt; }
+inline Param to_param(std::string s) { return s; }
+inline Param to_param(std::string_view s) { return std::string(s); }
+inline Param to_param(const char* s) { return std::string(s); }
+inline Param to_param(bool b) { return b ? "true" : "false"; }
+inline Param to_param(Money m) { return m.to_string(); }
+template <class T>
+    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
+Param to_param(T v) { return std::to_string(v); }
+inline Param to_param(double v) { return std::to_string(v); }
+template <class T>
+Param to_param(const std::optional<T>& v) { return v ? to_param(*v) : std::nullopt; }
+
+// Every statement takes its values through here, never spliced into the SQL text.
+struct Params {
+    std::vector<Param> values;
+    Params() = default;
+    template <class... A>
+    explicit Params(A&&... a) { (values.push_back(to_param(std::forward<A>(a))), ...); }
+};
+
+class Result;
+
+class Row {
+public:
+    Row(const pg_result* res, int row) : res_(res), row_(row) {}
+    bool is_null(int col) const;
+    std::optional<std::string_view> get(int col) const;
+    std::string str(int col) const;  // "" for NULL
+    std::int64_t i64(int col) const;
+    bool boolean(int col) const;
+    int column(std::string_view name) const;  // throws on an unknown column
+    std::optional<std::string_view> get(std::string_view name) const { return get(column(name)); }
+    std::string str(std::string_view name) const { return str(column(name)); }
+
+private:
+    const pg_result* res_;
+    int row_;
+};
+
+class Result {
+public:
+    explicit Result(pg_result* res = nullptr) : res_(res) {}
+    Result(Result&& o) noexcept : res_(o.res_) { o.res_ = nullptr; }
+    Result& operator=(Result&& o) noexcept;
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    ~Result();
+
+    int size() const;
+    bool empty() const { return size() == 0; }
+    Row operator[](int row) const { return Row(res_, row); }
+    std::int64_t affected_rows() const;
+
+private:
+    pg_result* res_;
+};
+
+class Connection {
+public:
+    explicit Connection(std::string conninfo);
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    // Prepared on first use on this connection and reused afterwards.
+    Result exec(std::string_view sql, const Params& params = {});
+    // Simple-protocol text with several statements (migrations, scripts); no parameters.
+    void exec_script(std::string_view sql);
+    bool ok() const;
+    // Re-establishes a connection the server dropped; false when the server is still away.
+    bool reset();
+    std::chrono::steady_clock::time_point last_used() const { return last_used_; }
+
+private:
+    void forget_prepared();
+    pg_conn* conn_;
+    std::unordered_map<std::string, std::string> prepared_;
+    std::chrono::steady_clock::time_point last_used_;
+};
+
+}  // namespace vhms::db

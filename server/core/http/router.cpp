@@ -1,0 +1,28 @@
+#include "core/http/router.hpp"
+
+namespace vhms::http {
+
+void Router::exact(std::string method, std::string path, Handler handler) {
+    routes_.push_back({std::move(method), std::move(path), false, std::move(handler)});
+}
+
+void Router::prefix(std::string method, std::string prefix, Handler handler) {
+    routes_.push_back({std::move(method), std::move(prefix), true, std::move(handler)});
+}
+
+void Router::fallback(Handler handler) { fallback_ = std::move(handler); }
+
+Response Router::operator()(const Request& req) const {
+    bool path_known = false;
+    for (const auto& r : routes_) {
+        const bool matches = r.is_prefix ? std::string_view(req.path).starts_with(r.path) : req.path == r.path;
+        if (!matches) continue;
+        path_known = true;
+        if (r.method == req.method) return r.handler(req);
+    }
+    if (path_known) return Response::json(405, R"({"success":false,"error":"Method not allowed."})");
+    if (fallback_) return fallback_(req);
+    return Response::json(404, R"({"success":false,"error":"Not found."})");
+}
+
+}  // namespace vhms::http

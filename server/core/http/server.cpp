@@ -1,0 +1,357 @@
+#include "core/http/server.hpp"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "core/log.hpp"
+#include "core/worker_pool.hpp"
+
+namespace vhms::http {
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+namespace ssl = asio::ssl;
+namespace bhttp = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+constexpr auto kStopDeadline = std::chrono::seconds(30);
+
+std::string failure_body(std::string_view message) {
+    std::string body = R"({"success":false,"error":")";
+    body += message;
+    body += "\"}";
+    return body;
+}
+
+class SessionBase {
+public:
+    virtual ~SessionBase() = default;
+    virtual void stop_if_idle() = 0;
+};
+
+struct Shared {
+    const Settings& settings;
+    Handler handler;
+    WorkerPool workers;
+    std::atomic<bool> stopping{false};
+    bool access_log = true;
+    std::mutex sessions_mutex;
+    std::list<std::weak_ptr<SessionBase>> sessions;
+
+    Shared(const Settings& s, Handler h)
+        : settings(s), handler(std::move(h)), workers(s.workers, s.queue_limit) {}
+
+    bool origin_allowed(std::string_view origin) const {
+        return std::find(settings.allowed_origins.begin(), settings.allowed_origins.end(), origin) !=
+               settings.allowed_origins.end();
+    }
+};
+
+Response call_handler(Shared& shared, const Request& req) {
+    try {
+        return shared.handler(req);
+    } catch (const std::exception& e) {
+        log::error("http.handler_failed", {{"path", req.path}, {"error", e.what()}});
+    } catch (...) {
+        log::error("http.handler_failed", {{"path", req.path}});
+    }
+    return Response::json(500, failure_body("Internal server error"));
+}
+
+Request to_request(bhttp::request<bhttp::string_body>&& msg, const std::string& remote) {
+    Request req;
+    req.method = std::string(msg.method_string());
+    req.target = std::string(msg.target());
+    const auto q = req.target.find('?');
+    req.path = req.target.substr(0, q);
+    if (q != std::string::npos) req.query = req.target.substr(q + 1);
+    for (const auto& field : msg) {
+        std::string name(field.name_string());
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        req.headers.emplace_back(std::move(name), std::string(field.value()));
+    }
+    req.body = std::move(msg.body());
+    req.remote_address = remote;
+    return req;
+}
+
+template <class Stream>
+class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+public:
+    Session(Shared& shared, Stream stream) : shared_(shared), stream_(std::move(stream)) {
+        beast::error_code ec;
+        const auto endpoint = lowest().socket().remote_endpoint(ec);
+        if (!ec) remote_ = endpoint.address().to_string();
+    }
+
+    void start() {
+        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+            wait_for_request();
+        } else {
+            lowest().expires_after(shared_.settings.header_timeout);
+            stream_.async_handshake(ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (ec) return self->close();
+                                        self->wait_for_request();
+                                    });
+        }
+    }
+
+    void stop_if_idle() override {
+        asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+            if (self->idle_) self->close();
+        });
+    }
+
+private:
+    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+
+    // Idle keep-alive connections get the long timeout; once a request has begun, it must
+    // arrive whole within the short one.
+    void wait_for_request() {
+        idle_ = true;
+        if (shared_.stopping) return close();
+        if (buffer_.size() > 0) return read_request();
+        lowest().expires_after(shared_.settings.idle_timeout);
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = this->shared_from_this()](beast::error_code ec, std::size_t n) {
+                                    if (ec) return self->close();
+                                    self->buffer_.commit(n);
+                                    self->read_request();
+                                });
+    }
+
+    void read_request() {
+        idle_ = false;
+        parser_.emplace();
+        parser_->body_limit(shared_.settings.max_body_bytes);
+        parser_->header_limit(kHeaderLimit);
+        lowest().expires_after(shared_.settings.header_timeout);
+        bhttp::async_read(stream_, buffer_, *parser_,
+                          [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                              self->on_read(ec);
+                          });
+    }
+
+    void on_read(beast::error_code ec) {
+        started_ = std::chrono::steady_clock::now();
+        if (ec == bhttp::error::body_limit) {
+            keep_alive_ = false;
+            return write(Response::json(413, failure_body("Request body is too large.")));
+        }
+        if (ec && ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category() &&
+            ec != bhttp::error::end_of_stream && ec != bhttp::error::partial_message) {
+            keep_alive_ = false;
+            return write(Response::json(400, failure_body("Malformed request.")));
+        }
+        if (ec) return close();
+
+        auto msg = parser_->release();
+        keep_alive_ = msg.keep_alive();
+        request_ = to_request(std::move(msg), remote_);
+        const std::string_view origin = request_.header("origin");
+        cors_origin_ = !origin.empty() && shared_.origin_allowed(origin) ? std::string(origin) : std::string();
+
+        if (request_.method == "OPTIONS") return write(preflight());
+
+        auto task = [self = this->shared_from_this()]() {
+            Response res = call_handler(self->shared_, self->request_);
+            asio::post(self->stream_.get_executor(),
+                       [self, res = std::move(res)]() mutable { self->write(std::move(res)); });
+        };
+        if (!shared_.workers.try_submit(std::move(task)))
+            write(Response::json(503, failure_body("The server is busy; please try again in a moment.")));
+    }
+
+    Response preflight() const {
+        Response res;
+        res.status = 204;
+        if (!cors_origin_.empty()) {
+            res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, apikey, x-client-info");
+            res.set_header("Access-Control-Max-Age", "600");
+        }
+        return res;
+    }
+
+    void write(Response res) {
+        auto msg = std::make_shared<bhttp::response<bhttp::string_body>>();
+        msg->version(11);
+        msg->result(static_cast<unsigned>(res.status));
+        for (auto& [name, value] : res.headers) msg->insert(name, value);
+        if (!cors_origin_.empty() && !res.has_header("Access-Control-Allow-Origin")) {
+            msg->set(bhttp::field::access_control_allow_origin, cors_origin_);
+            msg->set(bhttp::field::vary, "Origin");
+        }
+        msg->set(bhttp::field::server, "vhms");
+        msg->body() = std::move(res.body);
+        msg->keep_alive(keep_alive_ && !shared_.stopping);
+        msg->prepare_payload();
+        log_access(res.status);
+        lowest().expires_after(shared_.settings.header_timeout);
+        bhttp::async_write(stream_, *msg,
+                           [self = this->shared_from_this(), msg](beast::error_code ec, std::size_t) {
+                               if (ec || !msg->keep_alive()) return self->close();
+                               self->wait_for_request();
+                           });
+    }
+
+    void log_access(int status) const {
+        if (!shared_.access_log) return;
+        const std::chrono::duration<double, std::milli> ms = std::chrono::steady_clock::now() - started_;
+        log::info("http.request", {{"method", request_.method},
+                                   {"path", request_.path},
+                                   {"status", std::to_string(status)},
+                                   {"ms", std::to_string(ms.count())},
+                                   {"remote", remote_}});
+    }
+
+    void close() {
+        beast::error_code ec;
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ec);
+        lowest().close();
+    }
+
+    Shared& shared_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    Request request_;
+    std::string remote_;
+    std::string cors_origin_;
+    bool keep_alive_ = false;
+    bool idle_ = true;
+    std::chrono::steady_clock::time_point started_{};
+};
+
+}  // namespace
+
+struct Server::Impl {
+    Shared shared;
+    asio::io_context ioc;
+    tcp::acceptor acceptor;
+    std::optional<ssl::context> tls;
+    asio::signal_set signals;
+    asio::steady_timer deadline;
+
+    Impl(const Settings& settings, Handler handler)
+        : shared(settings, std::move(handler)),
+          ioc(static_cast<int>(settings.io_threads)),
+          acceptor(asio::make_strand(ioc)),
+          signals(ioc, SIGINT, SIGTERM),
+          deadline(ioc) {
+        const char* log_setting = std::getenv("VHMS_ACCESS_LOG");
+        shared.access_log = !(log_setting && std::string_view(log_setting) == "0");
+        if (!settings.tls_cert_file.empty()) {
+            tls.emplace(ssl::context::tls_server);
+            tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                             ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
+            tls->use_certificate_chain_file(settings.tls_cert_file);
+            tls->use_private_key_file(settings.tls_key_file, ssl::context::pem);
+        }
+        const tcp::endpoint endpoint(asio::ip::make_address(settings.bind_address), settings.port);
+        acceptor.open(endpoint.protocol());
+        acceptor.set_option(asio::socket_base::reuse_address(true));
+        acceptor.bind(endpoint);
+        acceptor.listen(asio::socket_base::max_listen_connections);
+    }
+
+    void accept() {
+        acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+            if (ec) {
+                if (!shared.stopping) accept();
+                return;
+            }
+            socket.set_option(tcp::no_delay(true));
+            beast::tcp_stream stream(std::move(socket));
+            if (tls) {
+                start(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
+                    shared, beast::ssl_stream<beast::tcp_stream>(std::move(stream), *tls)));
+            } else {
+                start(std::make_shared<Session<beast::tcp_stream>>(shared, std::move(stream)));
+            }
+            accept();
+        });
+    }
+
+    template <class S>
+    void start(std::shared_ptr<S> session) {
+        {
+            std::lock_guard lock(shared.sessions_mutex);
+            shared.sessions.remove_if([](const auto& w) { return w.expired(); });
+            shared.sessions.push_back(session);
+        }
+        session->start();
+    }
+
+    void begin_stop() {
+        if (shared.stopping.exchange(true)) return;
+        log::info("http.stopping");
+        asio::post(acceptor.get_executor(), [this] {
+            beast::error_code ec;
+            acceptor.close(ec);
+        });
+        signals.cancel();
+        std::lock_guard lock(shared.sessions_mutex);
+        for (auto& weak : shared.sessions)
+            if (auto s = weak.lock()) s->stop_if_idle();
+        watch_stop(std::chrono::steady_clock::now() + kStopDeadline);
+    }
+
+    // The io_context ends by itself once the last connection closes; this only gives up on
+    // requests that are still running at the deadline.
+    void watch_stop(std::chrono::steady_clock::time_point give_up) {
+        {
+            std::lock_guard lock(shared.sessions_mutex);
+            shared.sessions.remove_if([](const auto& w) { return w.expired(); });
+            if (shared.sessions.empty()) return;
+        }
+        if (std::chrono::steady_clock::now() >= give_up) return ioc.stop();
+        deadline.expires_after(std::chrono::milliseconds(100));
+        deadline.async_wait([this, give_up](beast::error_code ec) {
+            if (!ec) watch_stop(give_up);
+        });
+    }
+};
+
+Server::Server(const Settings& settings, Handler handler) : impl_(std::make_unique<Impl>(settings, std::move(handler))) {}
+
+Server::~Server() = default;
+
+unsigned short Server::port() const { return impl_->acceptor.local_endpoint().port(); }
+
+void Server::run() {
+    impl_->signals.async_wait([this](beast::error_code ec, int) {
+        if (!ec) impl_->begin_stop();
+    });
+    impl_->accept();
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < impl_->shared.settings.io_threads; ++i) threads.emplace_back([this] { impl_->ioc.run(); });
+    impl_->ioc.run();
+    for (auto& t : threads) t.join();
+    impl_->shared.workers.shutdown();
+    log::info("http.stopped");
+}
+
+void Server::stop() {
+    asio::post(impl_->ioc, [this] { impl_->begin_stop(); });
+}
+
+}  // namespace vhms::http

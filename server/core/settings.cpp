@@ -1,0 +1,60 @@
+#include "core/settings.hpp"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace vhms {
+namespace {
+std::string env(const char* name, std::string fallback = {}) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::string(v) : fallback;
+}
+
+std::size_t env_count(const char* name, std::size_t fallback, std::size_t max) {
+    const std::string v = env(name);
+    if (v.empty()) return fallback;
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+    if (*end != '\0' || n == 0 || n > max)
+        throw std::runtime_error(std::string(name) + " must be a whole number from 1 to " + std::to_string(max));
+    return static_cast<std::size_t>(n);
+}
+
+std::vector<std::string> split_list(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        std::string item = text.substr(start, end - start);
+        while (!item.empty() && item.front() == ' ') item.erase(item.begin());
+        while (!item.empty() && (item.back() == ' ' || item.back() == '/')) item.pop_back();
+        if (!item.empty()) out.push_back(item);
+        start = end + 1;
+    }
+    return out;
+}
+}  // namespace
+
+Settings Settings::from_environment() {
+    Settings s;
+    s.bind_address = env("VHMS_BIND", s.bind_address);
+    s.port = static_cast<unsigned short>(env_count("VHMS_PORT", s.port, 65535));
+    s.database_url = env("VHMS_DATABASE_URL");
+    s.database_owner_url = env("VHMS_DATABASE_OWNER_URL", s.database_url);
+    // The desktop host's private origin is always allowed; browsers on the hospital network
+    // reach the service on its own origin and need no entry.
+    s.allowed_origins = split_list(env("VHMS_ALLOWED_ORIGINS"));
+    s.allowed_origins.insert(s.allowed_origins.begin(), "vhms://app");
+    s.tls_cert_file = env("VHMS_TLS_CERT");
+    s.tls_key_file = env("VHMS_TLS_KEY");
+    if (s.tls_cert_file.empty() != s.tls_key_file.empty())
+        throw std::runtime_error("VHMS_TLS_CERT and VHMS_TLS_KEY must be set together");
+    s.io_threads = env_count("VHMS_IO_THREADS", s.io_threads, 64);
+    s.workers = env_count("VHMS_WORKERS", s.workers, 1024);
+    s.max_body_bytes = env_count("VHMS_MAX_BODY_BYTES", s.max_body_bytes, std::size_t{64} << 20);
+    if (s.database_url.empty()) throw std::runtime_error("VHMS_DATABASE_URL is not set");
+    return s;
+}
+
+}  // namespace vhms
