@@ -309,9 +309,11 @@ struct Server::Impl {
             acceptor.close(ec);
         });
         signals.cancel();
-        std::lock_guard lock(shared.sessions_mutex);
-        for (auto& weak : shared.sessions)
-            if (auto s = weak.lock()) s->stop_if_idle();
+        {
+            std::lock_guard lock(shared.sessions_mutex);
+            for (auto& weak : shared.sessions)
+                if (auto s = weak.lock()) s->stop_if_idle();
+        }
         watch_stop(std::chrono::steady_clock::now() + kStopDeadline);
     }
 
