@@ -1,21 +1,32 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "auth/accounts.hpp"
+#include "auth/password.hpp"
 #include "core/db/migrations.hpp"
-#include "core/db/pool.hpp"
-#include "core/health.hpp"
-#include "core/http/router.hpp"
+#include "core/hospital_profile.hpp"
 #include "core/http/server.hpp"
 #include "core/log.hpp"
 #include "core/settings.hpp"
+#include "demo/seed_demo.hpp"
+#include "service.hpp"
 
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: vhms-server [serve]   start the service (applies pending migrations first)\n"
-    "       vhms-server migrate   apply pending migrations and exit\n"
+    "usage: vhms-server [serve]      start the service (applies pending migrations first)\n"
+    "       vhms-server migrate      apply pending migrations and exit\n"
+    "       vhms-server create-user --email ADDRESS --role ROLE [--name NAME] [--org ORGANIZATION_ID]\n"
+    "                                create a staff account; the password is read from standard input,\n"
+    "                                or generated and printed once when standard input is a terminal;\n"
+    "                                the account must change it at first sign-in\n"
+    "       vhms-server seed-demo    load the demo organisation and its demo records (safe to repeat)\n"
     "settings come from the environment: VHMS_DATABASE_URL, VHMS_DATABASE_OWNER_URL, VHMS_PORT, ...\n";
 
 int migrate(const vhms::Settings& settings) {
@@ -27,12 +38,51 @@ int migrate(const vhms::Settings& settings) {
 
 int serve(const vhms::Settings& settings) {
     migrate(settings);
-    vhms::db::Pool pool(settings.database_url, settings.workers);
-    vhms::http::Router router;
-    router.exact("GET", "/healthz", [&pool](const vhms::http::Request&) { return vhms::health(pool); });
-    vhms::http::Server server(settings, std::ref(router));
+    vhms::Service service(settings);
+    vhms::http::Server server(settings, [&service](const vhms::http::Request& req) { return service.handle(req); });
     vhms::log::info("http.listening", {{"address", settings.bind_address}, {"port", std::to_string(server.port())}});
     server.run();
+    return 0;
+}
+
+std::map<std::string, std::string> options(int argc, char** argv, int first) {
+    std::map<std::string, std::string> out;
+    for (int i = first; i < argc; ++i) {
+        const std::string key = argv[i];
+        if (!key.starts_with("--") || i + 1 >= argc) throw std::runtime_error("expected --option value pairs, got " + key);
+        out[key.substr(2)] = argv[++i];
+    }
+    return out;
+}
+
+int create_user(const vhms::Settings& settings, int argc, char** argv) {
+    auto opts = options(argc, argv, 2);
+    vhms::auth::NewAccount account;
+    account.email = opts["email"];
+    for (auto& c : account.email) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    account.role = opts["role"];
+    account.full_name = opts.contains("name") ? opts["name"] : account.email;
+    account.organization_id = opts.contains("org") ? opts["org"] : vhms::hospital_organization_id();
+    const bool interactive = isatty(STDIN_FILENO);
+    if (interactive) {
+        account.password = vhms::auth::generate_temporary_password();
+    } else {
+        std::getline(std::cin, account.password);
+    }
+    vhms::db::Connection owner(settings.database_owner_url);
+    vhms::auth::ensure_organization(owner, account.organization_id,
+                                    vhms::hospital_profile().at("name").get<std::string>());
+    const std::string id = vhms::auth::create_account(owner, account);
+    std::printf("created %s (%s) with role %s\n", account.email.c_str(), id.c_str(), account.role.c_str());
+    if (interactive)
+        std::printf("temporary password (shown once; it must be changed at first sign-in): %s\n",
+                    account.password.c_str());
+    return 0;
+}
+
+int seed_demo(const vhms::Settings& settings) {
+    vhms::db::Connection owner(settings.database_owner_url);
+    vhms::seed_demo(owner);
     return 0;
 }
 
@@ -41,10 +91,19 @@ int serve(const vhms::Settings& settings) {
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "serve";
     try {
-        if (command == "serve") return serve(vhms::Settings::from_environment());
-        if (command == "migrate") return migrate(vhms::Settings::from_environment());
-        std::fputs(kUsage.data(), command == "help" || command == "--help" ? stdout : stderr);
-        return command == "help" || command == "--help" ? 0 : 2;
+        if (command == "help" || command == "--help") {
+            std::fputs(kUsage.data(), stdout);
+            return 0;
+        }
+        if (command != "serve" && command != "migrate" && command != "create-user" && command != "seed-demo") {
+            std::fputs(kUsage.data(), stderr);
+            return 2;
+        }
+        const auto settings = vhms::Settings::from_environment();
+        if (command == "serve") return serve(settings);
+        if (command == "migrate") return migrate(settings);
+        if (command == "create-user") return create_user(settings, argc, argv);
+        return seed_demo(settings);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vhms-server: %s\n", e.what());
         return 1;

@@ -54,7 +54,22 @@ Settings Settings::from_environment() {
     s.workers = env_count("VHMS_WORKERS", s.workers, 1024);
     s.max_body_bytes = env_count("VHMS_MAX_BODY_BYTES", s.max_body_bytes, std::size_t{64} << 20);
     if (s.database_url.empty()) throw std::runtime_error("VHMS_DATABASE_URL is not set");
+    s.state_dir = env("VHMS_STATE_DIR", s.state_dir);
+    s.public_url = env("VHMS_PUBLIC_URL", "http://127.0.0.1:" + std::to_string(s.port));
+    while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
+    s.secret_key_hex = env("VHMS_SECRET_KEY");
+    s.smtp_url = env("VHMS_SMTP_URL");
+    s.mail_from = env("VHMS_MAIL_FROM", s.mail_from);
+    s.mail_dir = env("VHMS_MAIL_DIR", s.state_dir + "/mail");
     return s;
+}
+
+std::vector<std::string> Settings::redirect_origins() const {
+    std::vector<std::string> out = allowed_origins;
+    out.push_back(public_url);
+    out.push_back("http://127.0.0.1:" + std::to_string(port));
+    out.push_back("http://localhost:" + std::to_string(port));
+    return out;
 }
 
 }  // namespace vhms

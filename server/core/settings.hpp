@@ -22,6 +22,17 @@ struct Settings {
     std::chrono::seconds header_timeout{15};
     std::chrono::seconds idle_timeout{75};
 
+    std::string state_dir = ".";       // mail folder and generated keys live here by default
+    std::string public_url;            // where browsers reach this service; recovery links may return here
+    std::string secret_key_hex;        // encrypts TOTP seeds; generated into state_dir when unset
+    std::string smtp_url;              // smtp://host:587 (credentials in the URL); unset: mail folder
+    std::string mail_from = "no-reply@velmora-hospital.example";
+    std::string mail_dir;
+
+    std::string secret_key_file() const { return state_dir + "/secret.key"; }
+    // Origins a recovery link may return to.
+    std::vector<std::string> redirect_origins() const;
+
     static Settings from_environment();
 };
 

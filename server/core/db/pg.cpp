@@ -28,6 +28,16 @@ bool succeeded(const PGresult* res) {
 }
 }  // namespace
 
+std::string bytea_hex(std::string_view raw) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\\x";
+    for (unsigned char c : raw) {
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
 bool Row::is_null(int col) const { return PQgetisnull(res_, row_, col) != 0; }
 
 std::optional<std::string_view> Row::get(int col) const {

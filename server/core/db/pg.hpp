@@ -40,6 +40,9 @@ template <class T>
     requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
 Param to_param(T v) { return std::to_string(v); }
 inline Param to_param(double v) { return std::to_string(v); }
+// A bytea value as the hex text PostgreSQL reads ('\x0a1b...').
+std::string bytea_hex(std::string_view raw);
+
 template <class T>
 Param to_param(const std::optional<T>& v) { return v ? to_param(*v) : std::nullopt; }
 
@@ -83,6 +86,7 @@ public:
     bool empty() const { return size() == 0; }
     Row operator[](int row) const { return Row(res_, row); }
     std::int64_t affected_rows() const;
+    const pg_result* raw() const { return res_; }
 
 private:
     pg_result* res_;

@@ -1,5 +1,4 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,11 +6,11 @@
 
 namespace vhms::db {
 
-// One unit of work: rolled back unless commit() is reached. With an organisation id every
-// statement runs under that organisation's row-level security policies.
+// One unit of work: rolled back unless commit() is reached. Every statement runs under the
+// row-level security policies of the given organisation and user (none when empty).
 class Transaction {
 public:
-    explicit Transaction(Connection& conn, std::optional<std::string_view> org_id = std::nullopt);
+    explicit Transaction(Connection& conn, std::string_view org_id = {}, std::string_view user_id = {});
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();

@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "access/session.hpp"
+#include "audit/audit_log.hpp"
+#include "auth/sessions.hpp"
+#include "core/action_error.hpp"
+#include "core/db/transaction.hpp"
+#include "core/json.hpp"
+
+namespace vhms {
+
+inline Json action_ok(Json data = nullptr) { return {{"success", true}, {"data", std::move(data)}}; }
+inline Json action_fail(std::string_view error) { return {{"success", false}, {"error", error}}; }
+
+// What a handler works with: the signed-in session (empty for public actions), the
+// transaction already scoped to the organisation, and the audit trail of that transaction.
+class ActionContext {
+public:
+    ActionContext(const Session& s, std::string organization_id, db::Transaction& t, const auth::ClientInfo& c)
+        : session(s), tx(t), client(c), organization_id_(std::move(organization_id)) {}
+
+    const Session& session;
+    db::Transaction& tx;
+    const auth::ClientInfo& client;
+
+    const std::string& org_id() const { return organization_id_; }
+    const std::string& user_id() const { return session.user_id; }
+    bool has_permission(std::string_view key) const;
+    void require_permission(std::string_view key) const;
+    void audit(const AuditRecord& record);
+
+private:
+    std::string organization_id_;
+};
+
+using ActionHandler = std::function<Json(ActionContext&, const Json& args)>;
+
+struct ActionOptions {
+    std::string permission;  // checked before the handler runs; empty: a session is enough
+    std::string unauthorized = "401 Unauthorized";
+    std::string fallback = "Failed to complete the request";
+    // Answers for a signed-in user whose session is not yet complete (no organisation, or a
+    // second factor still to pass): only the session action itself.
+    bool partial_session = false;
+};
+
+}  // namespace vhms

@@ -1,0 +1,86 @@
+#include "access/action_registry.hpp"
+
+#include "access/permissions.hpp"
+#include "core/log.hpp"
+
+namespace vhms {
+namespace {
+constexpr int kAttempts = 3;
+
+bool retryable(const db::DbError& e) { return e.sqlstate() == "40001" || e.sqlstate() == "40P01"; }
+
+// A user with a verified second factor must have passed it in this sign-in.
+bool session_complete(const Session& s) {
+    return s.has_user_and_organization() && !(s.mfa_factors_count > 0 && s.aal_level != "aal2");
+}
+}  // namespace
+
+void ActionRegistry::add(std::string name, ActionOptions options, ActionHandler handler) {
+    staff_[std::move(name)] = Entry{std::move(options), std::move(handler)};
+}
+
+void ActionRegistry::add_public(std::string name, std::string fallback, ActionHandler handler) {
+    ActionOptions options;
+    options.fallback = std::move(fallback);
+    public_[std::move(name)] = Entry{std::move(options), std::move(handler)};
+}
+
+Json ActionRegistry::call(std::string_view name, const Json& args, std::string_view bearer_token,
+                          const auth::ClientInfo& client) {
+    const auto it = staff_.find(name);
+    if (it == staff_.end()) return action_fail("Unknown action: " + std::string(name));
+    const Entry& entry = it->second;
+    try {
+        auto conn = pool_.acquire();
+        const auto auth = auth::authenticate(*conn, bearer_token);
+        if (!auth) return action_fail(entry.options.unauthorized);
+        const Session session = sessions_.build(*conn, *auth);
+        if (!session_complete(session) && !entry.options.partial_session)
+            return action_fail(entry.options.unauthorized);
+        if (!entry.options.permission.empty() && !has_permission(session, entry.options.permission))
+            return action_fail(PermissionDenied(entry.options.permission).what());
+        return run(entry, session, session.organization_id, args, client, *conn);
+    } catch (const std::exception& e) {
+        log::error("action.failed", {{"action", std::string(name)}, {"error", e.what()}});
+        return action_fail(*e.what() ? e.what() : entry.options.fallback);
+    }
+}
+
+Json ActionRegistry::call_public(std::string_view name, const Json& args, const auth::ClientInfo& client) {
+    const auto it = public_.find(name);
+    if (it == public_.end()) return action_fail("Unknown action: " + std::string(name));
+    try {
+        auto conn = pool_.acquire();
+        static const Session anonymous;
+        return run(it->second, anonymous, public_org_, args, client, *conn);
+    } catch (const std::exception& e) {
+        log::error("action.failed", {{"action", std::string(name)}, {"error", e.what()}});
+        return action_fail(*e.what() ? e.what() : it->second.options.fallback);
+    }
+}
+
+Json ActionRegistry::run(const Entry& entry, const Session& session, const std::string& org, const Json& args,
+                         const auth::ClientInfo& client, db::Connection& conn) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db::Transaction tx(conn, org, session.user_id);
+            ActionContext ctx(session, org, tx, client);
+            Json result = entry.handler(ctx, args);
+            if (result.value("success", false)) tx.commit();
+            return result;
+        } catch (const db::DbError& e) {
+            // Two desks racing for the same rows: the loser simply runs again.
+            if (retryable(e) && attempt < kAttempts) continue;
+            return action_fail(*e.what() ? e.what() : entry.options.fallback);
+        } catch (const PermissionDenied& e) {
+            return action_fail(e.what());
+        } catch (const ActionError& e) {
+            return action_fail(e.what());
+        } catch (const std::exception& e) {
+            log::error("action.exception", {{"error", e.what()}});
+            return action_fail(*e.what() ? e.what() : entry.options.fallback);
+        }
+    }
+}
+
+}  // namespace vhms

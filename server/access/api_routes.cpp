@@ -1,0 +1,49 @@
+#include "access/api_routes.hpp"
+
+#include "auth/auth_api.hpp"
+
+namespace vhms {
+namespace {
+constexpr std::string_view kStaffPrefix = "/api/v1/actions/";
+constexpr std::string_view kPublicPrefix = "/api/v1/public/";
+
+http::Response result(int status, const Json& body) {
+    http::Response res = http::Response::json(status, body.dump());
+    res.set_header("Cache-Control", "no-store");
+    return res;
+}
+
+bool valid_name(std::string_view name) {
+    if (name.empty() || name.size() > 100) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+template <class Call>
+http::Response dispatch(const http::Request& req, std::string_view prefix, bool known, Call call) {
+    const std::string_view name = std::string_view(req.path).substr(prefix.size());
+    if (!valid_name(name) || !known) return result(404, action_fail("Unknown action: " + std::string(name)));
+    Json args = req.body.empty() ? Json::object() : Json::parse(req.body, nullptr, false);
+    if (args.is_discarded() || !args.is_object())
+        return result(400, action_fail("Malformed request: the body must be a JSON object of named arguments."));
+    return result(200, call(name, args));
+}
+}  // namespace
+
+void add_action_routes(http::Router& router, ActionRegistry& registry) {
+    router.prefix("POST", std::string(kStaffPrefix), [&registry](const http::Request& req) {
+        const std::string_view name = std::string_view(req.path).substr(kStaffPrefix.size());
+        return dispatch(req, kStaffPrefix, registry.has(name), [&](std::string_view n, const Json& args) {
+            return registry.call(n, args, auth::bearer_token(req), auth::client_of(req));
+        });
+    });
+    router.prefix("POST", std::string(kPublicPrefix), [&registry](const http::Request& req) {
+        const std::string_view name = std::string_view(req.path).substr(kPublicPrefix.size());
+        return dispatch(req, kPublicPrefix, registry.has_public(name), [&](std::string_view n, const Json& args) {
+            return registry.call_public(n, args, auth::client_of(req));
+        });
+    });
+}
+
+}  // namespace vhms

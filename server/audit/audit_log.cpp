@@ -1,0 +1,34 @@
+#include "audit/audit_log.hpp"
+
+#include "access/action.hpp"
+#include "core/log.hpp"
+
+namespace vhms {
+namespace {
+std::optional<std::string> json_param(const Json& value) {
+    if (value.is_null()) return std::nullopt;
+    return value.dump();
+}
+std::optional<std::string> text_param(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    return s;
+}
+}  // namespace
+
+void record_audit_log(db::Transaction& tx, const AuditOrigin& origin, const AuditRecord& record) {
+    try {
+        tx.exec(
+            "INSERT INTO audit_logs (organization_id, user_id, action, module, entity_type, entity_id, "
+            " old_values, new_values, ip_address, user_agent) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7::jsonb, $8::jsonb, $9, $10)",
+            origin.organization_id, text_param(origin.user_id), record.action, record.module, record.entity_type,
+            text_param(record.entity_id), json_param(record.old_values), json_param(record.new_values),
+            text_param(origin.ip_address), text_param(origin.user_agent.substr(0, 512)));
+    } catch (const std::exception& e) {
+        const std::string message = *e.what() ? e.what() : "Unknown audit log persistence error";
+        log::error("[AUDIT LOG FAILURE]", {{"message", message}});
+        throw ActionError("Audit log persistence failed: " + message);
+    }
+}
+
+}  // namespace vhms

@@ -1,0 +1,65 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "access/session_builder.hpp"
+#include "auth/mailer.hpp"
+#include "auth/sessions.hpp"
+#include "core/crypto.hpp"
+#include "core/db/pool.hpp"
+#include "core/http/message.hpp"
+#include "core/http/router.hpp"
+#include "core/json.hpp"
+#include "core/rate_limiter.hpp"
+#include "core/settings.hpp"
+
+namespace vhms::auth {
+
+// The /auth/v1 endpoints: sign-in, refresh, sign-out, current user, password update, recovery
+// mail with token hash or PKCE, TOTP factors and assurance level. Answers are JSON; failures
+// are 4xx with {"error": {"message", "code"}}.
+class AuthApi {
+public:
+    AuthApi(const Settings& settings, db::Pool& pool, SessionBuilder& sessions);
+    void add_routes(http::Router& router);
+
+    http::Response token(const http::Request& req);
+    http::Response logout(const http::Request& req);
+    http::Response get_user(const http::Request& req);
+    http::Response update_user(const http::Request& req);
+    http::Response recover(const http::Request& req);
+    http::Response verify(const http::Request& req);
+    http::Response list_factors(const http::Request& req);
+    http::Response enroll_factor(const http::Request& req);
+    http::Response factor_action(const http::Request& req);  // challenge, verify, delete
+    http::Response assurance_level(const http::Request& req);
+
+private:
+    http::Response password_grant(const http::Request& req, const Json& body);
+    http::Response refresh_grant(const Json& body);
+    http::Response pkce_grant(const http::Request& req, const Json& body);
+    http::Response challenge_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id);
+    http::Response verify_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id,
+                                 const Json& body);
+    http::Response delete_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id);
+
+    std::optional<AuthState> bearer(db::Connection& conn, const http::Request& req);
+    Json user_json(db::Connection& conn, const std::string& user_id);
+    bool redirect_allowed(const std::string& url) const;
+
+    const Settings& settings_;
+    db::Pool& pool_;
+    SessionBuilder& sessions_;
+    RateLimiter limiter_;
+    Mailer mailer_;
+    crypto::SecretBox secrets_;
+};
+
+// Helpers shared by the endpoint files.
+http::Response auth_error(int status, std::string_view message, std::string_view code);
+http::Response auth_json(int status, const Json& body);
+std::optional<Json> parse_object(const std::string& body);
+std::string bearer_token(const http::Request& req);
+ClientInfo client_of(const http::Request& req);
+
+}  // namespace vhms::auth

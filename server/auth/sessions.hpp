@@ -1,0 +1,55 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/db/pg.hpp"
+#include "core/json.hpp"
+
+namespace vhms::auth {
+
+inline constexpr auto kAccessTokenLifetime = std::chrono::hours(1);
+inline constexpr auto kSessionIdleTimeout = std::chrono::hours(12);
+inline constexpr auto kSessionLifetime = std::chrono::days(7);
+// Several pages of one workstation may refresh with the same token at once.
+inline constexpr auto kRefreshGrace = std::chrono::seconds(10);
+
+struct TokenPair {
+    std::string access_token;
+    std::string refresh_token;
+    std::string session_id;
+    std::int64_t expires_in = 0;
+    std::int64_t expires_at = 0;  // Unix seconds
+};
+
+// Who a valid access token speaks for, read fresh on every request so a revoked session or a
+// suspended account is refused at once.
+struct AuthState {
+    std::string session_id;
+    std::string user_id;
+    std::string email;
+    std::string aal;
+    int verified_factors = 0;
+};
+
+struct ClientInfo {
+    std::string ip_address;
+    std::string user_agent;
+};
+
+TokenPair start_session(db::Connection& conn, std::string_view user_id, const ClientInfo& client);
+std::optional<AuthState> authenticate(db::Connection& conn, std::string_view access_token);
+// A new pair for a refresh token that is unused or was used within the grace; reuse after the
+// grace revokes the whole session. Blocked accounts cannot refresh.
+std::optional<TokenPair> refresh_session(db::Connection& conn, std::string_view refresh_token);
+void revoke_session(db::Connection& conn, std::string_view session_id);
+void revoke_user_sessions(db::Connection& conn, std::string_view user_id, std::string_view except_session_id = "");
+
+Json token_response(const TokenPair& tokens, const Json& user);
+// SQL condition over a profiles row `p` (or its absence) that blocks an account.
+inline constexpr std::string_view kBlockedProfileSql =
+    "(p.id IS NOT NULL AND (NOT p.is_active OR coalesce(p.account_status, 'ACTIVE') IN ('SUSPENDED', 'DISABLED')))";
+
+}  // namespace vhms::auth

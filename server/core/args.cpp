@@ -1,0 +1,83 @@
+#include "core/args.hpp"
+
+#include <cctype>
+#include <cmath>
+
+#include "core/action_error.hpp"
+
+namespace vhms::args {
+namespace {
+const Json* find(const Json& args, std::string_view name) {
+    const auto it = args.find(name);
+    return it == args.end() || it->is_null() ? nullptr : &*it;
+}
+
+[[noreturn]] void refuse(std::string_view name, std::string_view kind) {
+    throw ActionError("Invalid argument " + std::string(name) + ": expected " + std::string(kind));
+}
+}  // namespace
+
+std::optional<std::string> text(const Json& args, std::string_view name) {
+    const Json* v = find(args, name);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) refuse(name, "text");
+    return v->get<std::string>();
+}
+
+std::string text_or(const Json& args, std::string_view name, std::string fallback) {
+    return text(args, name).value_or(std::move(fallback));
+}
+
+std::optional<std::int64_t> integer(const Json& args, std::string_view name) {
+    const Json* v = find(args, name);
+    if (!v) return std::nullopt;
+    if (v->is_number_integer()) return v->get<std::int64_t>();
+    if (v->is_number_float()) {
+        const double d = v->get<double>();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<std::int64_t>(d);
+    }
+    refuse(name, "a whole number");
+}
+
+std::int64_t integer_or(const Json& args, std::string_view name, std::int64_t fallback, std::int64_t min,
+                        std::int64_t max) {
+    const auto v = integer(args, name).value_or(fallback);
+    return v < min ? min : (v > max ? max : v);
+}
+
+std::optional<bool> boolean(const Json& args, std::string_view name) {
+    const Json* v = find(args, name);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) refuse(name, "true or false");
+    return v->get<bool>();
+}
+
+std::optional<double> number(const Json& args, std::string_view name) {
+    const Json* v = find(args, name);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) refuse(name, "a number");
+    const double d = v->get<double>();
+    if (!std::isfinite(d)) refuse(name, "a number");
+    return d;
+}
+
+bool is_uuid(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
+
+std::string contains_pattern(std::string_view text) {
+    std::string out = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '%';
+    return out;
+}
+
+}  // namespace vhms::args

@@ -1,0 +1,39 @@
+#include "service.hpp"
+
+#include "access/api_routes.hpp"
+#include "audit/audit_actions.hpp"
+#include "auth/auth_actions.hpp"
+#include "auth/auth_api.hpp"
+#include "core/health.hpp"
+#include "core/hospital_profile.hpp"
+
+namespace vhms {
+
+struct Service::Parts {
+    db::Pool pool;
+    SessionBuilder sessions;
+    ActionRegistry actions;
+    auth::AuthApi auth;
+    http::Router router;
+
+    explicit Parts(const Settings& s)
+        : pool(s.database_url, s.workers), actions(pool, sessions, hospital_organization_id()), auth(s, pool, sessions) {}
+};
+
+Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(settings)) {
+    auto& p = *parts_;
+    auth::register_auth_actions(p.actions);
+    register_audit_actions(p.actions);
+
+    p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
+    p.auth.add_routes(p.router);
+    add_action_routes(p.router, p.actions);
+}
+
+Service::~Service() = default;
+
+http::Response Service::handle(const http::Request& req) const { return parts_->router(req); }
+
+ActionRegistry& Service::actions() { return parts_->actions; }
+
+}  // namespace vhms

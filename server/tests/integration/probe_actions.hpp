@@ -1,0 +1,19 @@
+#pragma once
+#include <atomic>
+#include <string>
+
+#include "service.hpp"
+
+namespace vhms::test {
+
+// Actions registered only in tests, to watch the registry's sequence from the inside.
+struct Probes {
+    std::atomic<int> handler_runs{0};
+};
+
+// probeRead (no permission), probeGuarded ("billing.manage"), probeHasPermission (answers
+// has_permission for args.key), probeWriteAudited (inserts a probe row, then audits it),
+// probeCountAllAudit (counts audit_logs with no organisation filter).
+void register_probe_actions(Service& service, Probes& probes);
+
+}  // namespace vhms::test
