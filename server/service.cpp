@@ -6,6 +6,8 @@
 #include "auth/auth_api.hpp"
 #include "core/health.hpp"
 #include "core/hospital_profile.hpp"
+#include "modules/outpatient/outpatient_module.hpp"
+#include "modules/patients/patients_module.hpp"
 
 namespace vhms {
 
@@ -24,6 +26,8 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     auto& p = *parts_;
     auth::register_auth_actions(p.actions);
     register_audit_actions(p.actions);
+    patients::register_patients_actions(p.actions);
+    outpatient::register_outpatient_actions(p.actions);
 
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);
