@@ -1,0 +1,4 @@
+export * from "./actions";
+export * from "./auth-client";
+export * from "./backend-url";
+export * from "./client";
