@@ -42,8 +42,14 @@ export function emptySession(): CurrentUserSession {
   };
 }
 
+export interface SessionLookup {
+  session: CurrentUserSession;
+  // The service's refusal text when it could not answer; null when it did.
+  error: string | null;
+}
+
 let cached: { session: CurrentUserSession; at: number } | null = null;
-let inFlight: Promise<CurrentUserSession> | null = null;
+let inFlight: Promise<SessionLookup> | null = null;
 
 function fromRecord(data: Partial<CurrentUserSession> | null | undefined): CurrentUserSession {
   const s = emptySession();
@@ -61,33 +67,37 @@ function fromRecord(data: Partial<CurrentUserSession> | null | undefined): Curre
   };
 }
 
-async function loadSession(): Promise<CurrentUserSession> {
+async function loadSession(): Promise<SessionLookup> {
   try {
     const result = await callAction<Partial<CurrentUserSession>>("getCurrentUserSessionAction");
     if (!result.success) {
       cached = null;
-      return emptySession();
+      return { session: emptySession(), error: result.error };
     }
     const session = fromRecord(result.data);
     // Only a complete session is worth keeping; partial ones are asked for again.
     if (session.userId && session.organizationId) cached = { session, at: Date.now() };
     else cached = null;
-    return session;
+    return { session, error: null };
   } catch (e) {
     console.error("[Session] getCurrentUserSession error:", e);
     cached = null;
-    return emptySession();
+    return { session: emptySession(), error: e instanceof Error ? e.message : String(e) };
   }
 }
 
-export async function getCurrentUserSession(force = false): Promise<CurrentUserSession> {
-  if (!force && cached && Date.now() - cached.at < SESSION_CACHE_MS) return cached.session;
+export async function lookUpCurrentUserSession(force = false): Promise<SessionLookup> {
+  if (!force && cached && Date.now() - cached.at < SESSION_CACHE_MS) return { session: cached.session, error: null };
   if (!force && inFlight) return inFlight;
   const request = loadSession().finally(() => {
     if (inFlight === request) inFlight = null;
   });
   inFlight = request;
   return request;
+}
+
+export async function getCurrentUserSession(force = false): Promise<CurrentUserSession> {
+  return (await lookUpCurrentUserSession(force)).session;
 }
 
 export function invalidateCurrentUserSession(): void {

@@ -1,0 +1,47 @@
+import { useEffect, useState, type ReactNode } from "react";
+import { createClient } from "../backend/client";
+import { currentPathWithQuery, replaceWith } from "../navigation";
+import { lookUpCurrentUserSession } from "../session";
+import { CenteredSpinner } from "../ui/Spinner";
+import { decideGuard, removeStamp, signInAddressFor, stampIsFresh, writeStamp } from "./guard-decision";
+import { signOutAndLeave } from "./sign-out";
+
+type GuardState = "checking" | "admitted" | "redirecting";
+
+export function AuthGuard({ children }: { children: ReactNode }) {
+  // A check passed within 15 minutes shows the page at once; the check still runs behind it.
+  const [state, setState] = useState<GuardState>(() => (stampIsFresh() ? "admitted" : "checking"));
+
+  useEffect(() => {
+    let cancelled = false;
+    const path = currentPathWithQuery();
+    const client = createClient();
+    decideGuard(path, { getUser: () => client.auth.getUser(), lookUpSession: () => lookUpCurrentUserSession(true) })
+      .then((outcome) => {
+        if (cancelled) return;
+        if (outcome.admit) {
+          writeStamp();
+          setState("admitted");
+          return;
+        }
+        removeStamp();
+        setState("redirecting");
+        if (outcome.signOut) void signOutAndLeave(outcome.redirect);
+        else replaceWith(outcome.redirect);
+      })
+      .catch((e: unknown) => {
+        console.error("[AuthGuard] checkAuthAndMfa error:", e);
+        if (cancelled) return;
+        removeStamp();
+        setState("redirecting");
+        replaceWith(signInAddressFor(path));
+      });
+    return () => {
+      cancelled = true;
+    };
+  }, []);
+
+  if (state === "checking") return <CenteredSpinner label="অথেন্টিকেশন সিকিউরিটি যাচাই করা হচ্ছে..." />;
+  if (state === "redirecting") return <CenteredSpinner label="লগইন পেজে রিডাইরেক্ট করা হচ্ছে..." />;
+  return <>{children}</>;
+}
