@@ -1,3 +1,5 @@
+import { readFileSync } from "node:fs";
+
 // Build-time settings of the client: the backend address and the hospital profile overrides.
 // They are read from the environment of the build and compiled in as constants.
 const env = (name: string, fallback: string): string => {
@@ -12,4 +14,20 @@ export function buildDefines(): Record<string, string> {
     __VHMS_HOSPITAL_REG_NO__: JSON.stringify(env("HOSPITAL_REG_NO", "")),
     __VHMS_DEFAULT_CURRENCY__: JSON.stringify(env("DEFAULT_CURRENCY", "")),
   };
+}
+
+export interface OfflineWorkerValues {
+  appVersion: string;
+  backendUrl: string;
+}
+
+export function offlineWorkerValues(): OfflineWorkerValues {
+  const profile = JSON.parse(readFileSync(new URL("../config/hospital.json", import.meta.url), "utf8")) as { appVersion: string };
+  return { appVersion: profile.appVersion.replace(/^v/, ""), backendUrl: env("VHMS_BACKEND_URL", "") };
+}
+
+// The worker is a plain static file; the build writes the version and backend address into it.
+export function renderOfflineWorker(source: string, values: OfflineWorkerValues = offlineWorkerValues()): string {
+  const literal = (text: string) => JSON.stringify(text).slice(1, -1);
+  return source.replaceAll("%VHMS_APP_VERSION%", literal(values.appVersion)).replaceAll("%VHMS_BACKEND_URL%", literal(values.backendUrl));
 }

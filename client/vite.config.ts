@@ -1,9 +1,10 @@
-import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import { pageFileFor, routes } from "./routes.ts";
-import { buildDefines } from "./build-settings.ts";
+import { buildDefines, renderOfflineWorker } from "./build-settings.ts";
+import type { Plugin } from "vite";
 
 const clientDir = dirname(fileURLToPath(import.meta.url));
 const pagesDir = resolve(clientDir, ".pages");
@@ -25,6 +26,8 @@ function writePages(): Record<string, string> {
     <meta name="viewport" content="width=device-width, initial-scale=1" />
     <title>${route.title} | VHMS</title>
     <link rel="icon" href="/favicon.ico" />
+    <link rel="manifest" href="/manifest.json" />
+    <meta name="theme-color" content="#0284c7" />
   </head>
   <body>
     <div id="root" data-route="${route.path}"></div>
@@ -38,10 +41,23 @@ function writePages(): Record<string, string> {
   return inputs;
 }
 
+// Fills the version and backend address into the copied offline worker.
+function offlineWorker(): Plugin {
+  return {
+    name: "vhms-offline-worker",
+    apply: "build",
+    closeBundle() {
+      const file = resolve(clientDir, "dist", "sw.js");
+      if (existsSync(file)) writeFileSync(file, renderOfflineWorker(readFileSync(file, "utf8")));
+    },
+  };
+}
+
 export default defineConfig(() => ({
   root: pagesDir,
   publicDir: resolve(clientDir, "static"),
   define: buildDefines(),
+  plugins: [offlineWorker()],
   oxc: { jsx: { runtime: "automatic" as const } },
   build: {
     outDir: resolve(clientDir, "dist"),

@@ -15,7 +15,7 @@ async function dropOtherCaches(): Promise<void> {
 let registered = false;
 
 // The desktop window's private scheme has no offline workers; the page works the same without one.
-export function registerOfflineWorker(): void {
+export function registerOfflineWorker(reload: () => void = () => window.location.reload()): void {
   if (registered) return;
   if (typeof navigator === "undefined" || !("serviceWorker" in navigator)) return;
   if (window.location.protocol !== "http:" && window.location.protocol !== "https:") return;
@@ -38,7 +38,7 @@ export function registerOfflineWorker(): void {
     // Typed input outlives nothing: the new files load with the next page instead.
     if (hasUnsavedInput()) return;
     reloading = true;
-    window.location.reload();
+    reload();
   });
 
   container
