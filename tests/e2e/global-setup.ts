@@ -1,0 +1,103 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { randomBytes } from "node:crypto";
+import { existsSync, mkdirSync, openSync, rmSync } from "node:fs";
+import { join } from "node:path";
+import { withConninfo } from "./support/conninfo";
+import { CLIENT_DIST, E2E_STATE, RESULTS, SERVER_BINARY } from "./support/paths";
+import { psql } from "./support/psql";
+import { publishRunInfo } from "./support/run-info";
+import { startStaticServer } from "./support/static-server";
+
+async function waitForHealth(url: string, server: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 30_000;
+  while (Date.now() < deadline) {
+    if (server.exitCode !== null) throw new Error(`vhms-server exited with status ${server.exitCode}; see ${RESULTS}/e2e-server.log`);
+    try {
+      if ((await fetch(`${url}/healthz`)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error("vhms-server did not answer /healthz within 30 s");
+}
+
+async function servesClient(url: string): Promise<boolean> {
+  try {
+    const res = await fetch(`${url}/login`);
+    return res.ok && (res.headers.get("content-type") ?? "").includes("text/html");
+  } catch {
+    return false;
+  }
+}
+
+async function stop(server: ChildProcess): Promise<void> {
+  if (server.exitCode !== null) return;
+  const exited = new Promise((r) => server.once("exit", r));
+  server.kill("SIGTERM");
+  const timer = setTimeout(() => server.kill("SIGKILL"), 10_000);
+  await exited;
+  clearTimeout(timer);
+}
+
+export default async function globalSetup(): Promise<() => Promise<void>> {
+  const admin = process.env.VHMS_TEST_ADMIN_URL;
+  if (!admin) throw new Error("VHMS_TEST_ADMIN_URL is not set: run these tests through ./vhms test, or point it at the test PostgreSQL (role vhms_owner, database postgres)");
+  if (!existsSync(SERVER_BINARY)) throw new Error(`${SERVER_BINARY} is missing: build the service first`);
+  if (!existsSync(join(CLIENT_DIST, "login.html"))) throw new Error("client/dist is missing: build the client first (cd client && npx vite build)");
+
+  const template = process.env.VHMS_TEST_TEMPLATE || "vhms_template";
+  const run = `${Date.now().toString(36)}_${process.pid}`;
+  const database = `vhms_e2e_${run}`;
+  psql(admin, `CREATE DATABASE ${database} TEMPLATE ${template} OWNER vhms_owner`);
+
+  const port = Number(process.env.VHMS_TEST_PORT || 18080);
+  const clientPort = port + 1;
+  const stateDir = join(E2E_STATE, run);
+  mkdirSync(stateDir, { recursive: true });
+  mkdirSync(RESULTS, { recursive: true });
+  const appDatabaseUrl = withConninfo(admin, { dbname: database, user: "vhms_app" });
+  const ownerDatabaseUrl = withConninfo(admin, { dbname: database, user: "vhms_owner" });
+  const serviceURL = `http://127.0.0.1:${port}`;
+
+  const log = openSync(join(RESULTS, "e2e-server.log"), "a");
+  const server = spawn(SERVER_BINARY, ["serve"], {
+    env: {
+      ...process.env,
+      VHMS_DATABASE_URL: appDatabaseUrl,
+      VHMS_DATABASE_OWNER_URL: ownerDatabaseUrl,
+      VHMS_PORT: String(port),
+      VHMS_STATE_DIR: stateDir,
+      VHMS_SECRET_KEY: randomBytes(32).toString("hex"),
+      VHMS_ALLOWED_ORIGINS: `http://127.0.0.1:${clientPort}`,
+      VHMS_WORKERS: "8",
+    },
+    stdio: ["ignore", log, log],
+  });
+
+  let staticServer: { url: string; close: () => Promise<void> } | null = null;
+  const teardown = async () => {
+    await staticServer?.close();
+    await stop(server);
+    try {
+      psql(admin, `DROP DATABASE IF EXISTS ${database} WITH (FORCE)`);
+    } finally {
+      rmSync(stateDir, { recursive: true, force: true });
+    }
+  };
+
+  try {
+    await waitForHealth(serviceURL, server);
+    let baseURL = serviceURL;
+    // Until the service serves the built client itself, a small server in front does.
+    if (!(await servesClient(serviceURL))) {
+      staticServer = await startStaticServer({ root: CLIENT_DIST, port: clientPort, backend: serviceURL });
+      baseURL = staticServer.url;
+    }
+    publishRunInfo({ baseURL, serviceURL, appDatabaseUrl, ownerDatabaseUrl, stateDir });
+  } catch (e) {
+    await teardown();
+    throw e;
+  }
+  return teardown;
+}
