@@ -153,3 +153,18 @@ describe("AuthClient", () => {
     expect(events).toContain("PASSWORD_RECOVERY");
   });
 });
+
+describe("AuthClient recovery without a digest interface", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  it("asks for a token-hash mail instead of a PKCE one", async () => {
+    localStorage.clear();
+    vi.stubGlobal("crypto", { getRandomValues: (a: Uint8Array) => a });
+    const { calls, fetchImpl } = fakeService(() => json(200, {}));
+    const client = new AuthClient({ baseUrl: "", fetchImpl });
+    const { error } = await client.resetPasswordForEmail("desk@velmora.example", { redirectTo: "http://10.0.0.5:8080/auth/confirm" });
+    expect(error).toBeNull();
+    expect(calls[0]!.body).toEqual({ email: "desk@velmora.example" });
+    expect(localStorage.getItem(CODE_VERIFIER_STORAGE_KEY)).toBeNull();
+  });
+});

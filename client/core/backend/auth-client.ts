@@ -200,17 +200,21 @@ export class AuthClient {
   // ------------------------------------------------------------ recovery
 
   async resetPasswordForEmail(email: string, options: { redirectTo: string }): Promise<{ data: object | null; error: AuthError | null }> {
-    const verifier = createCodeVerifier();
-    let challenge: string;
-    try {
-      challenge = await codeChallengeFor(verifier);
-    } catch (e) {
-      return { data: null, error: new AuthError(e instanceof Error ? e.message : "PKCE unavailable") };
+    const body: Record<string, string> = { email };
+    // Plain http on the hospital network has no digest interface; the mail then carries a
+    // one-time token hash instead of a code bound to this browser.
+    if (typeof crypto !== "undefined" && crypto.subtle) {
+      const verifier = createCodeVerifier();
+      try {
+        body.code_challenge = await codeChallengeFor(verifier);
+        body.code_challenge_method = "s256";
+        this.storageSet(CODE_VERIFIER_STORAGE_KEY, verifier);
+      } catch {
+        delete body.code_challenge;
+        delete body.code_challenge_method;
+      }
     }
-    this.storageSet(CODE_VERIFIER_STORAGE_KEY, verifier);
-    const res = await this.request<object>("POST", `/recover?redirect_to=${encodeURIComponent(options.redirectTo)}`, {
-      body: { email, code_challenge: challenge, code_challenge_method: "s256" },
-    });
+    const res = await this.request<object>("POST", `/recover?redirect_to=${encodeURIComponent(options.redirectTo)}`, { body });
     return res.error ? { data: null, error: res.error } : { data: res.data ?? {}, error: null };
   }
 
