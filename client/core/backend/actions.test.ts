@@ -53,6 +53,15 @@ describe("callAction", () => {
     expect(await callAction("x")).toEqual({ success: false, error: message });
   });
 
+  it("reports the network, not a missing session, when an expiring token cannot be refreshed", async () => {
+    signedIn();
+    const stored = JSON.parse(localStorage.getItem(SESSION_STORAGE_KEY)!);
+    localStorage.setItem(SESSION_STORAGE_KEY, JSON.stringify({ ...stored, expires_at: Math.floor(Date.now() / 1000) + 5 }));
+    vi.stubGlobal("fetch", vi.fn(() => Promise.reject(new TypeError("Failed to fetch"))));
+    expect(await callAction("x")).toEqual({ success: false, error: NETWORK_FAILURE_MESSAGE });
+    expect(localStorage.getItem(SESSION_STORAGE_KEY)).not.toBeNull();
+  });
+
   it("passes a refusal body of a 4xx answer through", async () => {
     signedIn();
     vi.stubGlobal("fetch", vi.fn(async () => new Response(JSON.stringify({ success: false, error: "Unknown action: nope" }), { status: 404 })));

@@ -38,7 +38,9 @@ async function post<T>(path: string, args: object, token: string | null): Promis
 
 // A staff action: runs with the signed-in user's session; without one it is refused here, unsent.
 export async function callAction<T = unknown>(name: string, args: object = {}): Promise<ActionResult<T>> {
-  const token = await createClient().auth.accessToken();
+  const { data, error } = await createClient().auth.getSession();
+  if (error?.code === "network_error") return { success: false, error: NETWORK_FAILURE_MESSAGE };
+  const token = data.session?.access_token;
   if (!token) return { success: false, error: UNAUTHORIZED };
   return post<T>(`/api/v1/actions/${encodeURIComponent(name)}`, args, token);
 }

@@ -16,7 +16,8 @@ export function AuthGuard({ children }: { children: ReactNode }) {
     let cancelled = false;
     const path = currentPathWithQuery();
     const client = createClient();
-    decideGuard(path, { getUser: () => client.auth.getUser(), lookUpSession: () => lookUpCurrentUserSession(true) })
+    // Each page is a fresh document, so the page cache is empty here or filled by this very load.
+    decideGuard(path, { getUser: () => client.auth.getUser(), lookUpSession: () => lookUpCurrentUserSession() })
       .then((outcome) => {
         if (cancelled) return;
         if (outcome.admit) {
