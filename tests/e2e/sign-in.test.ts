@@ -8,6 +8,8 @@ const INSTALLING = "This module is being installed";
 test.describe("signing in", () => {
   test("a receptionist lands on the dashboard and sees exactly the menu the role allows", async ({ page }) => {
     const account = createAccount("receptionist");
+    const pageErrors: string[] = [];
+    page.on("pageerror", (e) => pageErrors.push(e.message));
     await page.goto("/login");
     await signIn(page, `  ${account.email.toUpperCase()} `, account.password);
     await page.waitForURL("**/app/dashboard");
@@ -26,6 +28,9 @@ test.describe("signing in", () => {
       "HEHospital Expenses",
     ]);
     await expect(page.getByRole("link", { name: /Executive Dashboard/ })).toHaveAttribute("aria-current", "page");
+    // The offline worker installs over http on this origin.
+    await expect.poll(() => page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length)).toBe(1);
+    expect(pageErrors).toEqual([]);
   });
 
   test("a signed-out visit to a staff page goes to sign-in and comes back after it", async ({ page }) => {
