@@ -168,3 +168,29 @@ describe("AuthClient recovery without a digest interface", () => {
     expect(localStorage.getItem(CODE_VERIFIER_STORAGE_KEY)).toBeNull();
   });
 });
+
+describe("AuthClient session detection in the address", () => {
+  afterEach(() => window.history.replaceState(null, "", "/"));
+
+  it("leaves a page's own code parameter alone when no recovery was started here", async () => {
+    localStorage.clear();
+    window.history.replaceState(null, "", "/app/lab?code=CBC");
+    const { calls, fetchImpl } = fakeService(() => json(200, {}));
+    const client = new AuthClient({ baseUrl: "", fetchImpl, detectSessionInUrl: true });
+    await client.getSession();
+    expect(calls).toHaveLength(0);
+    expect(window.location.search).toBe("?code=CBC");
+  });
+
+  it("exchanges a recovery code when this browser holds its verifier, and clears it from the address", async () => {
+    localStorage.clear();
+    localStorage.setItem(CODE_VERIFIER_STORAGE_KEY, "v".repeat(64));
+    window.history.replaceState(null, "", "/login?code=abc&redirectTo=%2Fapp");
+    const { calls, fetchImpl } = fakeService(() => json(200, session("a", "r")));
+    const client = new AuthClient({ baseUrl: "", fetchImpl, detectSessionInUrl: true });
+    const { data } = await client.getSession();
+    expect(data.session?.access_token).toBe("a");
+    expect(calls[0]!.body).toEqual({ auth_code: "abc", code_verifier: "v".repeat(64) });
+    expect(window.location.search).toBe("?redirectTo=%2Fapp");
+  });
+});

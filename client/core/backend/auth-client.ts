@@ -355,13 +355,14 @@ export class AuthClient {
       const url = new URL(window.location.href);
       const code = url.searchParams.get("code");
       const fragment = new URLSearchParams(url.hash.replace(/^#/, ""));
-      if (code) {
-        url.searchParams.delete("code");
-        window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash);
-        const verifier = this.storageGet(CODE_VERIFIER_STORAGE_KEY);
-        if (!verifier) return;
+      const verifier = this.storageGet(CODE_VERIFIER_STORAGE_KEY);
+      // Only a recovery started in this browser makes `code` an authorisation code; a page's own
+      // `code` parameter is left alone.
+      if (code && verifier) {
         const res = await this.request<AuthSession>("POST", "/token?grant_type=pkce", { body: { auth_code: code, code_verifier: verifier } });
         if (res.error) return;
+        url.searchParams.delete("code");
+        window.history.replaceState(window.history.state, "", url.pathname + url.search + url.hash);
         this.storageRemove(CODE_VERIFIER_STORAGE_KEY);
         this.store(res.data);
         this.emit("SIGNED_IN", res.data);
