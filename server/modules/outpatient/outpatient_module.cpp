@@ -1,9 +1,13 @@
 #include "modules/outpatient/outpatient_module.hpp"
 
+#include "modules/outpatient/outpatient_actions.hpp"
+
 namespace vhms::outpatient {
 
-void register_outpatient_actions(ActionRegistry&) {}
-
-void seed_outpatient_demo(db::Connection&) {}
+void register_outpatient_actions(ActionRegistry& registry) {
+    register_doctor_actions(registry);
+    register_booking_actions(registry);
+    register_queue_actions(registry);
+}
 
 }  // namespace vhms::outpatient

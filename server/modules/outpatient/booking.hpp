@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/db/transaction.hpp"
+#include "core/json.hpp"
+
+namespace vhms::outpatient {
+
+struct BookingRequest {
+    std::string organization_id;
+    std::string patient_id;
+    std::string doctor_id;
+    std::optional<std::string> schedule_id;
+    std::string appointment_date;  // YYYY-MM-DD, a Dhaka business day
+    std::string source = "WALKIN";
+    std::optional<std::string> notes;
+    std::string created_by;  // empty for online bookings
+};
+
+struct Booking {
+    std::string appointment_id;
+    std::string queue_id;
+    std::int64_t token_number = 0;
+    std::string room_number;
+};
+
+// One booking inside the caller's transaction: checks that patient, doctor and schedule belong
+// to the organisation, takes the next token of that doctor's day from its locked counter and
+// writes the appointment and its WAITING queue entry. Refusals throw ActionError.
+Booking book_appointment(db::Transaction& tx, const BookingRequest& request);
+
+// The procedure's result record: success, error, appointment_id, token_number, room_number.
+Json book_staff_appointment_atomic(db::Transaction& tx, const BookingRequest& request);
+
+}  // namespace vhms::outpatient

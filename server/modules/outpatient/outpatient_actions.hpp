@@ -1,0 +1,10 @@
+#pragma once
+#include "access/action_registry.hpp"
+
+namespace vhms::outpatient {
+
+void register_doctor_actions(ActionRegistry& registry);
+void register_booking_actions(ActionRegistry& registry);
+void register_queue_actions(ActionRegistry& registry);
+
+}  // namespace vhms::outpatient
