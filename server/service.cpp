@@ -4,6 +4,7 @@
 #include "audit/audit_actions.hpp"
 #include "auth/auth_actions.hpp"
 #include "auth/auth_api.hpp"
+#include "client_files.hpp"
 #include "core/health.hpp"
 #include "core/hospital_profile.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
@@ -32,6 +33,7 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);
     add_action_routes(p.router, p.actions);
+    p.router.fallback(serve_client_file);
 }
 
 Service::~Service() = default;
