@@ -1,0 +1,207 @@
+#include "modules/patients/patient_intake.hpp"
+
+#include <cmath>
+
+#include "core/args.hpp"
+#include "core/bd_phone.hpp"
+#include "modules/patients/duplicate_detection.hpp"
+#include "modules/patients/numbering.hpp"
+#include "modules/patients/patient_store.hpp"
+#include "modules/patients/savepoint.hpp"
+
+namespace vhms::patients {
+namespace {
+[[noreturn]] void fail(const char* token) { throw ActionError(token); }
+
+DuplicateInput duplicate_input(const std::string& org, const NewPatientInput& p) {
+    return {org, p.full_name, p.phone, p.dob.value_or(""), p.gender.value_or(""), p.nid.value_or(""),
+            p.emergency_phone.value_or(""), ""};
+}
+
+// Sections whose tables and rules arrive with the inpatient and theatre work: refused whole,
+// never half-done.
+void refuse_unavailable_sections(const IntakeInput& in) {
+    if (in.ipd_enabled) fail("IPD_NOT_AVAILABLE");
+    if (in.critical_care_enabled) fail("CRITICAL_CARE_NOT_AVAILABLE");
+    if (in.ot_enabled) fail("OT_NOT_AVAILABLE");
+}
+
+void require_existing_patient(db::Transaction& tx, const std::string& org, const std::string& id) {
+    if (!args::is_uuid(id)) fail("PATIENT_NOT_FOUND");
+    const auto r = tx.exec("SELECT 1 FROM patients WHERE id = $1::uuid AND organization_id = $2 AND NOT is_deleted "
+                           "FOR UPDATE",
+                           id, org);
+    if (r.empty()) fail("PATIENT_NOT_FOUND");
+}
+
+// The OPD doctor's consultation fee, the only charge an OPD-only intake has.
+Money check_opd_references(db::Transaction& tx, const std::string& org, const OpdInput& opd) {
+    if (!opd.enabled) return {};
+    if (opd.department_id) {
+        if (!args::is_uuid(*opd.department_id)) fail("OPD_DEPARTMENT_NOT_FOUND");
+        if (tx.exec("SELECT 1 FROM departments WHERE id = $1::uuid AND organization_id = $2 AND is_active",
+                    *opd.department_id, org)
+                .empty())
+            fail("OPD_DEPARTMENT_NOT_FOUND");
+    }
+    if (!opd.doctor_id) return {};
+    if (!args::is_uuid(*opd.doctor_id)) fail("OPD_DOCTOR_NOT_FOUND");
+    const auto r = tx.exec("SELECT opd_fee FROM doctors WHERE id = $1::uuid AND organization_id = $2 AND is_active",
+                           *opd.doctor_id, org);
+    if (r.empty()) fail("OPD_DOCTOR_NOT_FOUND");
+    return Money::parse(r[0].str(0)).value_or(Money{});
+}
+
+void check_referral_agent(db::Transaction& tx, const std::string& org, const std::optional<std::string>& id) {
+    if (!id) return;
+    bool found = false;
+    // The agents' table belongs to the referral work; where it is missing no agent can be valid.
+    if (args::is_uuid(*id))
+        tolerate_failure(tx, "[createUnifiedPatientIntakeAction] referral agent check:", [&] {
+            found = !tx.exec("SELECT 1 FROM referral_agents WHERE id = $1::uuid AND organization_id = $2 AND is_active",
+                             *id, org)
+                         .empty();
+        });
+    if (!found) fail("REFERRAL_AGENT_NOT_FOUND");
+}
+
+// Recomputed here from the server's own charges: the page's figure is never trusted.
+Money admission_discount(const IntakeInput& in, Money charges) {
+    Money discount;
+    if (in.discount_percentage > 0) {
+        const auto paisa = std::llround(static_cast<double>(charges.paisa()) * in.discount_percentage / 100.0);
+        discount = Money::from_paisa(paisa).rounded_to_taka();
+    } else if (in.discount_amount > 0) {
+        discount = Money::from_double(in.discount_amount).value_or(Money{}).rounded_to_taka();
+    }
+    if (discount > charges) fail("DISCOUNT_EXCEEDS_CHARGES");
+    return discount;
+}
+
+std::string insert_patient(ActionContext& ctx, const NewPatientInput& p) {
+    auto& tx = ctx.tx;
+    const std::string& org = ctx.org_id();
+    std::optional<std::string> nid_digits;
+    if (p.nid) {
+        nid_digits = compact_nid(*p.nid);
+        if (!tx.exec("SELECT 1 FROM patients WHERE organization_id = $1 AND NOT is_deleted "
+                     "AND nid_or_birth_cert IS NOT NULL AND nid_or_birth_cert <> '' "
+                     "AND regexp_replace(nid_or_birth_cert, '\\D', '', 'g') = $2",
+                     org, *nid_digits)
+                 .empty())
+            fail("DUPLICATE_NID");
+    }
+    const std::string code = next_patient_code(tx, org);
+    const std::string serial = next_registration_serial(tx, org);
+    const auto normalized = [](const std::optional<std::string>& v) {
+        return v ? std::optional(normalize_bd_phone(*v)) : std::nullopt;
+    };
+    db::Result r;
+    try {
+        r = tx.exec(
+            "INSERT INTO patients (organization_id, patient_code, registration_serial, full_name, phone, "
+            " normalized_phone, alternate_phone, email, gender, dob, age, blood_group, marital_status, occupation, "
+            " nid, nid_or_birth_cert, address, guardian_name, emergency_contact_name, emergency_contact_phone, "
+            " emergency_contact_relation, created_by) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10::date, $11::int, $12, $13, $14, $15, $15, $16, $17, "
+            " $18, $19, $20, $21) RETURNING id",
+            org, code, serial, p.full_name, p.phone, normalize_bd_phone(p.phone), normalized(p.alternate_phone),
+            p.email, p.gender, p.dob, p.age, p.blood_group.value_or("UNKNOWN"), p.marital_status, p.occupation, p.nid,
+            p.address, p.guardian_name, p.emergency_name, normalized(p.emergency_phone), p.emergency_relation,
+            ctx.user_id());
+    } catch (const db::DbError& e) {
+        if (is_duplicate_nid_violation(e)) fail("DUPLICATE_NID");
+        throw;
+    }
+    const std::string id = r[0].str(0);
+    if (nid_digits) save_nid_identification(tx, org, id, *nid_digits);
+    if (p.address) save_present_address(tx, org, id, *p.address);
+    if (p.emergency_name)
+        save_emergency_contact(tx, org, id, *p.emergency_name, p.emergency_relation.value_or("Guardian"),
+                               normalized(p.emergency_phone).value_or(""));
+    ctx.audit({"PATIENT", "CREATE", "patient", id, nullptr,
+               {{"patient_code", code}, {"registration_serial", serial}, {"full_name", p.full_name},
+                {"phone", p.phone}}});
+    return id;
+}
+}  // namespace
+
+IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput& in) {
+    IntakeOutcome out;
+    const auto now = std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+    if (auto message = intake_validation_error(in, now, out.encounter_at)) {
+        out.refusal = std::move(message);
+        return out;
+    }
+    refuse_unavailable_sections(in);
+
+    auto& tx = ctx.tx;
+    const std::string& org = ctx.org_id();
+    const bool is_new = !in.existing_patient_id;
+    std::optional<DuplicateResult> overridden;
+    if (is_new) {
+        DuplicateResult found = detect_duplicate_patients(tx, duplicate_input(org, in.patient));
+        if (found.blocks_registration()) {
+            if (!in.bypass_duplicate_warning) {
+                out.refusal = "Potential duplicate patient detected.";
+                out.duplicate_warning = found.to_json();
+                return out;
+            }
+            overridden = std::move(found);
+        }
+    } else {
+        require_existing_patient(tx, org, *in.existing_patient_id);
+    }
+
+    const Money charges = check_opd_references(tx, org, in.opd);
+    check_referral_agent(tx, org, in.referral_agent_id);
+    const Money discount = admission_discount(in, charges);
+
+    out.patient_id = is_new ? insert_patient(ctx, in.patient) : *in.existing_patient_id;
+    if (overridden) {
+        ctx.audit({"PATIENT", "OVERRIDE", "duplicate_warning", out.patient_id, overridden->to_json(),
+                   {{"patient_id", out.patient_id},
+                    {"overridden_by", ctx.user_id()},
+                    {"overridden_by_email", ctx.session.email},
+                    {"confidence", overridden->confidence()}}});
+    }
+
+    const std::string encounter_at = format_iso_utc(out.encounter_at);
+    const double percentage = in.discount_percentage > 0 ? std::round(in.discount_percentage * 100) / 100 : 0;
+    out.episode_number = next_episode_number(tx, org);
+    out.episode_id = tx.exec(
+                           "INSERT INTO patient_care_episodes (organization_id, patient_id, episode_number, opened_at, "
+                           " referral_agent_id, admission_discount_amount, admission_discount_percentage, "
+                           " admission_discount_reason, created_by) "
+                           "VALUES ($1, $2, $3, $4::timestamptz, $5::uuid, $6, $7, $8, $9) RETURNING id",
+                           org, out.patient_id, out.episode_number, encounter_at, in.referral_agent_id, discount,
+                           percentage, discount > Money{} ? in.discount_reason : std::nullopt, ctx.user_id())[0]
+                         .str(0);
+
+    if (in.opd.enabled) {
+        out.opd_visit_number = generate_visit_number(tx, org, "OPD");
+        out.opd_visit_id = tx.exec(
+                                 "INSERT INTO patient_visits (organization_id, patient_id, episode_id, visit_number, "
+                                 " visit_type, status, department_id, doctor_id, chief_complaint, priority, "
+                                 " admitted_at, created_by) "
+                                 "VALUES ($1, $2, $3, $4, 'OPD', 'ACTIVE', $5::uuid, $6::uuid, $7, $8, "
+                                 " $9::timestamptz, $10) RETURNING id",
+                                 org, out.patient_id, out.episode_id, *out.opd_visit_number, in.opd.department_id,
+                                 in.opd.doctor_id, in.opd.chief_complaint, in.opd.priority, encounter_at,
+                                 ctx.user_id())[0]
+                               .str(0);
+        ctx.audit({"APPOINTMENT", "CREATE", "visit", *out.opd_visit_id, nullptr,
+                   {{"visit_number", *out.opd_visit_number}, {"visit_type", "OPD"}, {"patient_id", out.patient_id}}});
+    }
+    ctx.audit({"PATIENT", "CREATE", "patient_care_episode", out.episode_id, nullptr,
+               {{"episode_number", out.episode_number},
+                {"patient_id", out.patient_id},
+                {"opd_visit_number", out.opd_visit_number ? Json(*out.opd_visit_number) : Json(nullptr)},
+                {"admission_discount_amount", discount.to_double()},
+                {"admission_discount_percentage", percentage},
+                {"referral_agent_id", in.referral_agent_id ? Json(*in.referral_agent_id) : Json(nullptr)},
+                {"duplicate_override", overridden.has_value()}}});
+    return out;
+}
+
+}  // namespace vhms::patients
