@@ -33,8 +33,7 @@ DuplicateResult detect_duplicate_patients(db::Transaction& tx, const DuplicateIn
             tolerate_failure(tx, "Duplicate detection NID patient read failed:", [&] {
                 const auto rows = tx.exec(
                     std::string("SELECT ") + kColumns + ", p.nid_or_birth_cert FROM patients p "
-                    "WHERE p.organization_id = $1 AND NOT p.is_deleted AND p.nid_or_birth_cert IS NOT NULL "
-                    "AND p.nid_or_birth_cert <> '' AND regexp_replace(p.nid_or_birth_cert, '\\D', '', 'g') = $2 "
+                    "WHERE p.organization_id = $1 AND NOT p.is_deleted AND p.nid_or_birth_cert = $2 "
                     "ORDER BY p.created_at",
                     in.organization_id, keys.nid);
                 for (int i = 0; i < rows.size(); ++i)

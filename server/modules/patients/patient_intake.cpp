@@ -81,16 +81,7 @@ Money admission_discount(const IntakeInput& in, Money charges) {
 std::string insert_patient(ActionContext& ctx, const NewPatientInput& p) {
     auto& tx = ctx.tx;
     const std::string& org = ctx.org_id();
-    std::optional<std::string> nid_digits;
-    if (p.nid) {
-        nid_digits = compact_nid(*p.nid);
-        if (!tx.exec("SELECT 1 FROM patients WHERE organization_id = $1 AND NOT is_deleted "
-                     "AND nid_or_birth_cert IS NOT NULL AND nid_or_birth_cert <> '' "
-                     "AND regexp_replace(nid_or_birth_cert, '\\D', '', 'g') = $2",
-                     org, *nid_digits)
-                 .empty())
-            fail("DUPLICATE_NID");
-    }
+    const std::optional<std::string> nid_digits = p.nid ? std::optional(compact_nid(*p.nid)) : std::nullopt;
     const std::string code = next_patient_code(tx, org);
     const std::string serial = next_registration_serial(tx, org);
     const auto normalized = [](const std::optional<std::string>& v) {
@@ -110,6 +101,7 @@ std::string insert_patient(ActionContext& ctx, const NewPatientInput& p) {
             p.address, p.guardian_name, p.emergency_name, normalized(p.emergency_phone), p.emergency_relation,
             ctx.user_id());
     } catch (const db::DbError& e) {
+        // patients_nid_key compares digits only: "1990-123-456" is "1990123456".
         if (is_duplicate_nid_violation(e)) fail("DUPLICATE_NID");
         throw;
     }
