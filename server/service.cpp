@@ -9,6 +9,7 @@
 #include "core/hospital_profile.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
+#include "modules/public/public_module.hpp"
 
 namespace vhms {
 
@@ -29,6 +30,7 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     register_audit_actions(p.actions);
     patients::register_patients_actions(p.actions);
     outpatient::register_outpatient_actions(p.actions);
+    public_site::register_public_actions(p.actions);
 
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);
