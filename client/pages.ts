@@ -12,6 +12,7 @@ export const pages: Record<string, PageLoader> = {
   "/reset-password": () => import("./core/auth/ResetPasswordPage"),
   "/app/settings/security": () => import("./core/auth/SecurityPage"),
   "/app/settings": () => import("./core/settings/SettingsPage"),
+  "/app/patients": () => import("./modules/patients/PatientDirectoryPage"),
   "/_not-found": () => import("./core/NotFoundPage"),
   "/404": () => import("./core/NotFoundPage"),
 };

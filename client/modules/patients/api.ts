@@ -1,0 +1,31 @@
+import { callAction, type ActionResult } from "../../core/backend";
+import type { IntakeOptions, IntakeResult, Patient360, PatientRow } from "./types";
+
+export function searchPatients(args: { query?: string; page?: number; pageSize?: number; gender?: string; bloodGroup?: string }) {
+  return callAction<{ patients: PatientRow[]; totalCount: number; page: number; pageSize: number }>("searchPatientsAction", args);
+}
+
+export function getPatients(args: { query?: string; limit?: number } = {}) {
+  return callAction<{ patients: PatientRow[] }>("getPatientsAction", args);
+}
+
+export function getPatientById(patientId: string) {
+  return callAction<{ patient: PatientRow }>("getPatientByIdAction", { patientId });
+}
+
+export function getPatient360(patientId: string) {
+  return callAction<Patient360>("getPatient360Action", { patientId });
+}
+
+export function getIntakeDropdownOptions() {
+  return callAction<IntakeOptions>("getIntakeDropdownOptionsAction", {});
+}
+
+// A duplicate stops the intake with `duplicateWarning` beside the error.
+export function createUnifiedPatientIntake(args: object): Promise<ActionResult<IntakeResult>> {
+  return callAction<IntakeResult>("createUnifiedPatientIntakeAction", args);
+}
+
+export function updatePatient(args: object) {
+  return callAction<{ patient: PatientRow }>("updatePatientAction", args);
+}
