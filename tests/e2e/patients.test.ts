@@ -1,0 +1,58 @@
+import { createAccount, sql } from "./support/accounts";
+import { expect, signIn, test } from "./support/fixtures";
+
+const HOSPITAL = "a0000000-0000-0000-0000-000000000001";
+
+test.describe("patient registry", () => {
+  test("the front desk registers a new patient with an OPD visit and finds the patient in the directory", async ({ page }) => {
+    // The account comes first: creating it creates the hospital's organisation.
+    const desk = createAccount("receptionist");
+    sql("INSERT INTO departments (organization_id, name) VALUES (:'org', 'Medicine') ON CONFLICT DO NOTHING", { org: HOSPITAL });
+    sql(
+      "INSERT INTO doctors (organization_id, full_name, specialization, bmdc_reg_number, opd_fee) " +
+        "VALUES (:'org', 'Dr. Ayesha Rahman', 'Medicine', 'A-77001', 500)",
+      { org: HOSPITAL },
+    );
+    const pageErrors: string[] = [];
+    page.on("pageerror", (e) => pageErrors.push(e.message));
+
+    await page.goto("/login?redirectTo=%2Fapp%2Fpatients");
+    await signIn(page, desk.email, desk.password);
+    await page.waitForURL("**/app/patients");
+    await expect(page.getByRole("heading", { name: "Patient 360° Management" })).toBeVisible();
+
+    await page.getByRole("button", { name: "Register New Patient" }).click();
+    const dialog = page.getByRole("dialog");
+    await dialog.getByLabel(/পূর্ণ নাম/).fill("Nusrat Jahan");
+    await dialog.getByLabel(/Primary phone/).fill("+880 1912-345678");
+    await dialog.getByLabel(/লিঙ্গ/).selectOption("FEMALE");
+    await dialog.getByRole("button", { name: /OPD Consultation/ }).click();
+    await expect(dialog.getByText("Fee 500 BDT")).toBeVisible();
+    await dialog.getByLabel(/Chief complaint/).fill("Fever for three days");
+    await dialog.getByRole("button", { name: "নিবন্ধন ও ভর্তি সম্পন্ন করুন (Register & Create Admissions)" }).click();
+
+    const done = page.getByRole("dialog", { name: "নিবন্ধন ও ভর্তি সফল (Registration Complete)" });
+    await expect(done).toBeVisible();
+    await expect(done.getByText("OPD বহির্বিভাগ")).toBeVisible();
+    const code = (await done.getByTestId("intake-patient-code").textContent())?.match(/P-\d{4}-\d{4,}/)?.[0];
+    expect(code).toBeTruthy();
+    await done.getByRole("button", { name: "সম্পন্ন ও বন্ধ করুন (Done & Close)" }).click();
+    await expect(page.getByRole("option").first()).toContainText("Nusrat Jahan");
+
+    // Found again from a fresh page by the phone as the desk types it.
+    await page.reload();
+    await page.getByLabel("Search patients").fill("01912345678");
+    const row = page.getByRole("option", { name: /Nusrat Jahan/ });
+    await expect(row).toBeVisible();
+    await row.click();
+    await expect(page.getByText(/OPD Consultation \(OPD-\d{6}-0001\)/)).toBeVisible();
+
+    const visit = sql(
+      "SELECT v.visit_type || ':' || d.full_name || ':' || v.chief_complaint FROM patient_visits v " +
+        "JOIN patients p ON p.id = v.patient_id JOIN doctors d ON d.id = v.doctor_id WHERE p.patient_code = :'code'",
+      { code: code! },
+    );
+    expect(visit).toBe("OPD:Dr. Ayesha Rahman:Fever for three days");
+    expect(pageErrors).toEqual([]);
+  });
+});
