@@ -2,7 +2,8 @@ import { defineConfig } from "vitest/config";
 import { buildDefines } from "./build-settings.ts";
 
 export default defineConfig({
-  define: buildDefines(),
+  // Tests see the settings of a default build, whatever the shell exports.
+  define: { ...buildDefines(), __VHMS_BACKEND_URL__: JSON.stringify("") },
   oxc: { jsx: { runtime: "automatic" } },
   test: {
     include: ["**/*.test.{ts,tsx}"],
