@@ -6,5 +6,6 @@ namespace vhms::outpatient {
 void register_doctor_actions(ActionRegistry& registry);
 void register_booking_actions(ActionRegistry& registry);
 void register_queue_actions(ActionRegistry& registry);
+void register_prescription_actions(ActionRegistry& registry);
 
 }  // namespace vhms::outpatient

@@ -8,6 +8,7 @@ void register_outpatient_actions(ActionRegistry& registry) {
     register_doctor_actions(registry);
     register_booking_actions(registry);
     register_queue_actions(registry);
+    register_prescription_actions(registry);
 }
 
 }  // namespace vhms::outpatient

@@ -4,7 +4,7 @@
 
 namespace vhms::outpatient {
 
-// Doctors and schedules, desk token booking and the OPD waiting queue.
+// Doctors and schedules, desk token booking, the OPD waiting queue and prescriptions.
 void register_outpatient_actions(ActionRegistry& registry);
 // Departments, doctors and weekly schedules for a fresh installation; repeatable.
 void seed_outpatient_demo(db::Connection& owner);
