@@ -43,11 +43,15 @@ function writePages(): Record<string, string> {
 
 // Fills the version and backend address into the copied offline worker.
 function offlineWorker(): Plugin {
+  let outDir = resolve(clientDir, "dist");
   return {
     name: "vhms-offline-worker",
     apply: "build",
+    configResolved(config) {
+      outDir = resolve(config.root, config.build.outDir);
+    },
     closeBundle() {
-      const file = resolve(clientDir, "dist", "sw.js");
+      const file = resolve(outDir, "sw.js");
       if (existsSync(file)) writeFileSync(file, renderOfflineWorker(readFileSync(file, "utf8")));
     },
   };

@@ -1,12 +1,21 @@
 import { spawn, type ChildProcess } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { existsSync, mkdirSync, openSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, openSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { withConninfo } from "./support/conninfo";
 import { CLIENT_DIST, E2E_STATE, RESULTS, SERVER_BINARY } from "./support/paths";
 import { psql } from "./support/psql";
 import { publishRunInfo } from "./support/run-info";
 import { startStaticServer } from "./support/static-server";
+
+async function answers(url: string): Promise<boolean> {
+  try {
+    await fetch(`${url}/healthz`, { signal: AbortSignal.timeout(2000) });
+    return true;
+  } catch {
+    return false;
+  }
+}
 
 async function waitForHealth(url: string, server: ChildProcess): Promise<void> {
   const deadline = Date.now() + 30_000;
@@ -22,10 +31,11 @@ async function waitForHealth(url: string, server: ChildProcess): Promise<void> {
   throw new Error("vhms-server did not answer /healthz within 30 s");
 }
 
-async function servesClient(url: string): Promise<boolean> {
+// The service carries the client compiled in; it only counts when it is this very build of it.
+async function servesThisClient(url: string): Promise<boolean> {
   try {
     const res = await fetch(`${url}/login`);
-    return res.ok && (res.headers.get("content-type") ?? "").includes("text/html");
+    return res.ok && (await res.text()) === readFileSync(join(CLIENT_DIST, "login.html"), "utf8");
   } catch {
     return false;
   }
@@ -46,19 +56,22 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   if (!existsSync(SERVER_BINARY)) throw new Error(`${SERVER_BINARY} is missing: build the service first`);
   if (!existsSync(join(CLIENT_DIST, "login.html"))) throw new Error("client/dist is missing: build the client first (cd client && npx vite build)");
 
+  const port = Number(process.env.VHMS_TEST_PORT || 18080);
+  const clientPort = port + 1;
+  const serviceURL = `http://127.0.0.1:${port}`;
+  // Another service on the port would answer our health check and take our requests.
+  if (await answers(serviceURL)) throw new Error(`port ${port} is already in use; set VHMS_TEST_PORT to a free port`);
+
   const template = process.env.VHMS_TEST_TEMPLATE || "vhms_template";
   const run = `${Date.now().toString(36)}_${process.pid}`;
   const database = `vhms_e2e_${run}`;
   psql(admin, `CREATE DATABASE ${database} TEMPLATE ${template} OWNER vhms_owner`);
 
-  const port = Number(process.env.VHMS_TEST_PORT || 18080);
-  const clientPort = port + 1;
   const stateDir = join(E2E_STATE, run);
   mkdirSync(stateDir, { recursive: true });
   mkdirSync(RESULTS, { recursive: true });
   const appDatabaseUrl = withConninfo(admin, { dbname: database, user: "vhms_app" });
   const ownerDatabaseUrl = withConninfo(admin, { dbname: database, user: "vhms_owner" });
-  const serviceURL = `http://127.0.0.1:${port}`;
 
   const log = openSync(join(RESULTS, "e2e-server.log"), "a");
   const server = spawn(SERVER_BINARY, ["serve"], {
@@ -74,6 +87,8 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
     },
     stdio: ["ignore", log, log],
   });
+  // Should the runner itself die, the service must not outlive it.
+  process.once("exit", () => server.kill("SIGTERM"));
 
   let staticServer: { url: string; close: () => Promise<void> } | null = null;
   const teardown = async () => {
@@ -89,11 +104,13 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   try {
     await waitForHealth(serviceURL, server);
     let baseURL = serviceURL;
-    // Until the service serves the built client itself, a small server in front does.
-    if (!(await servesClient(serviceURL))) {
+    // A service built without this client (or with an older one) gets a small server in front
+    // that serves client/dist and hands /api and /auth on to it.
+    if (!(await servesThisClient(serviceURL))) {
       staticServer = await startStaticServer({ root: CLIENT_DIST, port: clientPort, backend: serviceURL });
       baseURL = staticServer.url;
     }
+    console.log(`e2e: client at ${baseURL}${staticServer ? " (client/dist in front of the service)" : " (served by the service)"}`);
     publishRunInfo({ baseURL, serviceURL, appDatabaseUrl, ownerDatabaseUrl, stateDir });
   } catch (e) {
     await teardown();

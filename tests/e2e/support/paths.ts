@@ -2,7 +2,8 @@ import { resolve } from "node:path";
 
 export const ROOT = resolve(__dirname, "..", "..", "..");
 export const SERVER_BINARY = resolve(ROOT, ".vhms/build/server/vhms-server");
-export const CLIENT_DIST = resolve(ROOT, "client/dist");
+// A private build can stand in for client/dist while others rebuild that one.
+export const CLIENT_DIST = process.env.VHMS_E2E_CLIENT_DIST ? resolve(process.env.VHMS_E2E_CLIENT_DIST) : resolve(ROOT, "client/dist");
 export const E2E_STATE = resolve(ROOT, ".vhms/e2e");
 export const RESULTS = resolve(ROOT, ".vhms/test-results");
 export const PSQL = "/usr/lib/postgresql/15/bin/psql";

@@ -50,11 +50,17 @@ export async function startStaticServer(options: { root: string; port: number; b
   const server: Server = createServer((req, res) => {
     const pathname = new URL(req.url ?? "/", "http://x").pathname;
     if (BACKEND_PREFIXES.some((p) => pathname.startsWith(p))) return proxy(backend, req, res);
-    const file = fileFor(options.root, pathname);
-    const status = file ? 200 : 404;
-    const served = file ?? join(options.root, "404.html");
-    res.writeHead(status, { "Content-Type": TYPES[extname(served)] ?? "application/octet-stream", "Cache-Control": "no-cache" });
-    createReadStream(served).pipe(res);
+    const file = fileFor(options.root, pathname) ?? fileFor(options.root, "/404");
+    if (!file) {
+      res.writeHead(404, { "Content-Type": "text/plain" });
+      res.end("not found");
+      return;
+    }
+    const status = file.endsWith("404.html") && pathname !== "/404" ? 404 : 200;
+    res.writeHead(status, { "Content-Type": TYPES[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-cache" });
+    createReadStream(file)
+      .on("error", () => res.destroy())
+      .pipe(res);
   });
   await new Promise<void>((resolve, reject) => {
     server.once("error", reject);
