@@ -83,7 +83,7 @@ export default function PatientDirectoryPage() {
     }
     let live = true;
     const timer = window.setTimeout(async () => {
-      const r = await searchPatients({ query: text, page: 1, pageSize: 20 });
+      const r = await searchPatients({ query: text, page: 1, pageSize: 20, countTotal: false });
       if (live) setFound(r.success ? r.data.patients : []);
     }, 300);
     return () => {

@@ -112,7 +112,7 @@ describe("UnifiedPatientIntakeModal", () => {
 
     fireEvent.change(screen.getByPlaceholderText("Patient ID (P-YYYY-XXXX), name, phone, or NID..."), { target: { value: "rahim" } });
     fireEvent.click(await screen.findByRole("button", { name: /Md\. Rahim Uddin/ }));
-    expect(api.searchPatients).toHaveBeenCalledWith({ query: "rahim", page: 1, pageSize: 8 });
+    expect(api.searchPatients).toHaveBeenCalledWith({ query: "rahim", page: 1, pageSize: 8, countTotal: false });
     expect((screen.getByPlaceholderText("Patient ID (P-YYYY-XXXX), name, phone, or NID...") as HTMLInputElement).value).toBe(
       "P-2026-0001 • Md. Rahim Uddin",
     );

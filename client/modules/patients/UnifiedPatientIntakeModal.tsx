@@ -124,7 +124,7 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
     }
     let live = true;
     const timer = window.setTimeout(async () => {
-      const r = await searchPatients({ query: search.trim(), page: 1, pageSize: 8 });
+      const r = await searchPatients({ query: search.trim(), page: 1, pageSize: 8, countTotal: false });
       if (live) setHits(r.success ? r.data.patients : []);
     }, 250);
     return () => {

@@ -1,8 +1,16 @@
 import { callAction, type ActionResult } from "../../core/backend";
 import type { IntakeOptions, IntakeResult, Patient360, PatientRow } from "./types";
 
-export function searchPatients(args: { query?: string; page?: number; pageSize?: number; gender?: string; bloodGroup?: string }) {
-  return callAction<{ patients: PatientRow[]; totalCount: number; page: number; pageSize: number }>("searchPatientsAction", args);
+// `countTotal: false` for pickers that show only the first hits: `totalCount` is then null.
+export function searchPatients(args: {
+  query?: string;
+  page?: number;
+  pageSize?: number;
+  gender?: string;
+  bloodGroup?: string;
+  countTotal?: boolean;
+}) {
+  return callAction<{ patients: PatientRow[]; totalCount: number | null; page: number; pageSize: number }>("searchPatientsAction", args);
 }
 
 export function getPatients(args: { query?: string; limit?: number } = {}) {

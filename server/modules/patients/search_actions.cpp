@@ -56,9 +56,13 @@ Json search_patients(ActionContext& ctx, const Json& a) {
     f.gender = choice(args::text(a, "gender"));
     f.blood_group = choice(args::text(a, "bloodGroup"));
 
-    const auto total = ctx.tx.exec("SELECT patient_search_count($1, $2, $3, $4)", f.pattern, f.phone_pattern, f.gender,
-                                   f.blood_group)[0]
-                           .i64(0);
+    // Pickers that only show the first hits skip the exact count: for a common name it visits
+    // every matching row, where the page itself stops after a few.
+    Json total = nullptr;
+    if (args::boolean(a, "countTotal").value_or(true))
+        total = ctx.tx.exec("SELECT patient_search_count($1, $2, $3, $4)", f.pattern, f.phone_pattern, f.gender,
+                            f.blood_group)[0]
+                    .i64(0);
     const Json patients = page_rows(ctx, f, true, page_size, (page - 1) * page_size);
     return action_ok({{"patients", patients}, {"totalCount", total}, {"page", page}, {"pageSize", page_size}});
 }

@@ -71,6 +71,14 @@ TEST_F(PatientSearch, FiltersPagesAndCaps) {
     ASSERT_EQ(page2["data"]["patients"].size(), 1u);
     EXPECT_EQ(page2["data"]["patients"][0]["full_name"], "Md. Rahim Uddin");  // the oldest, last
 
+    const Json picker = call("searchPatientsAction", {{"query", "b+"}, {"pageSize", 1}, {"countTotal", false}});
+    ASSERT_EQ(picker["success"], true) << picker;
+    EXPECT_TRUE(picker["data"]["totalCount"].is_null());
+    EXPECT_EQ(picker["data"]["patients"].size(), 0u);  // blood groups are filters, not search text
+    const Json first = call("searchPatientsAction", {{"bloodGroup", "B+"}, {"pageSize", 1}, {"countTotal", false}});
+    ASSERT_EQ(first["data"]["patients"].size(), 1u);
+    EXPECT_EQ(first["data"]["patients"][0]["full_name"], "Abdul Karim_50%");
+
     const Json capped = call("searchPatientsAction", {{"pageSize", 100000}, {"page", -4}});
     EXPECT_EQ(capped["data"]["pageSize"], 100);
     EXPECT_EQ(capped["data"]["page"], 1);
