@@ -1,0 +1,105 @@
+import { useState, type FormEvent } from "react";
+import { Button, Dialog, SelectField, TextAreaField } from "../../core/ui";
+import type { ShowToast } from "./AddDoctorDialog";
+import { bookAppointment } from "./api";
+import { doctorDeskLabel, patientOptionLabel } from "./display";
+import type { Doctor, Patient } from "./types";
+
+export interface IssuedToken {
+  tokenNumber: number;
+  doctorId: string;
+  patientId: string;
+  doctorName: string;
+  room: string;
+}
+
+export function WalkInTokenDialog(props: {
+  isOpen: boolean;
+  doctors: Doctor[];
+  patients: Patient[];
+  doctorId: string;
+  patientId: string;
+  onDoctorChange: (id: string) => void;
+  onPatientChange: (id: string) => void;
+  onClose: () => void;
+  onIssued: (token: IssuedToken) => void;
+  showToast: ShowToast;
+}) {
+  const { isOpen, doctors, patients, doctorId, patientId, onClose, showToast } = props;
+  const [notes, setNotes] = useState("");
+  const [saving, setSaving] = useState(false);
+
+  const submit = async (e: FormEvent) => {
+    e.preventDefault();
+    if (saving) return;
+    if (!doctorId || !patientId) {
+      showToast("Please select both a doctor and a registered patient.", "error");
+      return;
+    }
+    setSaving(true);
+    try {
+      const trimmed = notes.trim();
+      const result = await bookAppointment({ doctorId, patientId, source: "WALKIN", ...(trimmed ? { notes: trimmed } : {}) });
+      if (result.success) {
+        setNotes("");
+        props.onIssued({
+          tokenNumber: result.data.tokenNumber,
+          doctorId,
+          patientId,
+          doctorName: result.data.appointment?.doctor?.full_name ?? "",
+          room: result.data.appointment?.doctor?.room_number ?? "",
+        });
+      } else {
+        showToast(result.error || "Failed to book appointment and generate token.", "error");
+      }
+    } catch {
+      showToast("Network error booking appointment.", "error");
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <Dialog
+      isOpen={isOpen}
+      title="Issue Walk-In OPD Token"
+      onClose={onClose}
+      dismissible={!saving}
+      footer={
+        <>
+          <Button variant="secondary" onClick={onClose} disabled={saving}>
+            Cancel
+          </Button>
+          <Button type="submit" form="op-walk-in" disabled={saving}>
+            {saving ? "Allocating Token..." : "Issue Token"}
+          </Button>
+        </>
+      }
+    >
+      <form id="op-walk-in" className="vh-stack" onSubmit={submit}>
+        <p className="vh-muted">Direct serial generator for reception desk patients.</p>
+        <SelectField
+          label="Select Consulting Doctor *"
+          placeholder="-- Choose Doctor --"
+          options={doctors.map((d) => ({ value: d.id, label: doctorDeskLabel(d) }))}
+          value={doctorId}
+          onChange={(e) => props.onDoctorChange(e.target.value)}
+        />
+        <SelectField
+          label="Select Registered Patient *"
+          placeholder="-- Choose Patient --"
+          options={patients.map((p) => ({ value: p.id, label: patientOptionLabel(p) }))}
+          value={patientId}
+          onChange={(e) => props.onPatientChange(e.target.value)}
+        />
+        <TextAreaField
+          label="Chief Complaint / Notes (Optional)"
+          placeholder="e.g. Fever for 3 days, acute headache"
+          rows={2}
+          value={notes}
+          onChange={(e) => setNotes(e.target.value)}
+        />
+      </form>
+    </Dialog>
+  );
+}
