@@ -17,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/http/beast_request.hpp"
 #include "core/log.hpp"
 #include "core/worker_pool.hpp"
 
@@ -29,7 +30,6 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kHeaderLimit = 16 * 1024;
 constexpr auto kStopDeadline = std::chrono::seconds(30);
 
 std::string failure_body(std::string_view message) {
@@ -72,24 +72,6 @@ Response call_handler(Shared& shared, const Request& req) {
         log::error("http.handler_failed", {{"path", req.path}});
     }
     return Response::json(500, failure_body("Internal server error"));
-}
-
-Request to_request(bhttp::request<bhttp::string_body>&& msg, const std::string& remote) {
-    Request req;
-    req.method = std::string(msg.method_string());
-    req.target = std::string(msg.target());
-    const auto q = req.target.find('?');
-    req.path = req.target.substr(0, q);
-    if (q != std::string::npos) req.query = req.target.substr(q + 1);
-    for (const auto& field : msg) {
-        std::string name(field.name_string());
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        req.headers.emplace_back(std::move(name), std::string(field.value()));
-    }
-    req.body = std::move(msg.body());
-    req.remote_address = remote;
-    return req;
 }
 
 template <class Stream>
