@@ -68,7 +68,7 @@ export function AddDoctorDialog({ isOpen, onClose, onSaved, showToast }: {
         <TextField label="Specialization" required placeholder="e.g. Cardiology" value={form.specialization} onChange={set("specialization")} />
         <TextField label="BMDC Reg No." required placeholder="e.g. A-12345" value={form.bmdcRegNumber} onChange={set("bmdcRegNumber")} />
         <TextField label="OPD Fee (BDT)" required type="number" min="0" step="0.01" value={form.fee} onChange={set("fee")} />
-        <TextField label="Room / Chamber" value={form.roomNumber} onChange={set("roomNumber")} />
+        <TextField label="Room / Chamber" required value={form.roomNumber} onChange={set("roomNumber")} />
       </form>
     </Dialog>
   );
