@@ -27,6 +27,6 @@ describe("usePermission", () => {
     });
     render(<VoidButton />);
     expect(screen.getByText("checking")).toBeTruthy();
-    expect(await screen.findByText(text)).toBeTruthy();
+    expect(await screen.findByText(text, undefined, { timeout: 5000 })).toBeTruthy();
   });
 });

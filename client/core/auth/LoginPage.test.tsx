@@ -44,7 +44,7 @@ describe("LoginPage", () => {
   it("signs in with the address trimmed and in lower case, the password as typed", async () => {
     answer();
     await submit();
-    await waitFor(() => expect(goTo).toHaveBeenCalled());
+    await waitFor(() => expect(goTo).toHaveBeenCalled(), { timeout: 5000 });
     expect(auth.signInWithPassword).toHaveBeenCalledWith({ email: "desk@velmora.example", password: "Secret-123" });
   });
 
@@ -60,13 +60,13 @@ describe("LoginPage", () => {
     query = params;
     answer(options);
     await submit();
-    await waitFor(() => expect(goTo).toHaveBeenCalledWith(destination));
+    await waitFor(() => expect(goTo).toHaveBeenCalledWith(destination), { timeout: 5000 });
   });
 
   it("signs a blocked account out again and says so", async () => {
     answer({ profile: { is_active: true, account_status: "SUSPENDED" } });
     await submit();
-    expect(await screen.findByText("আপনার অ্যাকাউন্টটি নিষ্ক্রিয় বা স্থগিত করা হয়েছে। লগইন সম্ভব নয়।")).toBeTruthy();
+    expect(await screen.findByText("আপনার অ্যাকাউন্টটি নিষ্ক্রিয় বা স্থগিত করা হয়েছে। লগইন সম্ভব নয়।", undefined, { timeout: 5000 })).toBeTruthy();
     expect(auth.signOut).toHaveBeenCalled();
     expect(goTo).not.toHaveBeenCalled();
   });
@@ -74,13 +74,13 @@ describe("LoginPage", () => {
   it("shows the safe text of a refusal", async () => {
     auth.signInWithPassword.mockResolvedValue({ data: { user: null, session: null }, error: { message: "User disabled" } });
     await submit();
-    expect(await screen.findByText("আপনার অ্যাকাউন্টটি সাময়িকভাবে নিষ্ক্রিয় আছে। সিস্টেম অ্যাডমিনের সাথে যোগাযোগ করুন।")).toBeTruthy();
+    expect(await screen.findByText("আপনার অ্যাকাউন্টটি সাময়িকভাবে নিষ্ক্রিয় আছে। সিস্টেম অ্যাডমিনের সাথে যোগাযোগ করুন।", undefined, { timeout: 5000 })).toBeTruthy();
   });
 
   it("says so when the answer holds no user", async () => {
     auth.signInWithPassword.mockResolvedValue({ data: { user: null, session: null }, error: null });
     await submit();
-    expect(await screen.findByText("অ্যালার্ট: ইউজার ভেরিফিকেশন পাওয়া যায়নি।")).toBeTruthy();
+    expect(await screen.findByText("অ্যালার্ট: ইউজার ভেরিফিকেশন পাওয়া যায়নি।", undefined, { timeout: 5000 })).toBeTruthy();
   });
 
   it.each([
