@@ -3,6 +3,8 @@
 #include <atomic>
 #include <map>
 
+#include "access/action.hpp"
+#include "service.hpp"
 #include "support/test_env.hpp"
 
 namespace vhms::test {
