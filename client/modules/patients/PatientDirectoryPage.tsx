@@ -3,6 +3,8 @@ import { formatDateBDT } from "../../core/format";
 import { Alert, Button, Card, PageHeader, Spinner, Tabs, useToast } from "../../core/ui";
 import { useCurrentUserSession } from "../../core/use-session";
 import { sessionAllows } from "../../core/session";
+import { getPrescriptions } from "../outpatient/api";
+import type { Prescription } from "../outpatient/types";
 import { getPatient360, getPatients, searchPatients } from "./api";
 import { filterDirectory, mergePatients, upsertPatient } from "./directory-rules";
 import { EditPatientModal } from "./EditPatientModal";
@@ -30,25 +32,30 @@ export default function PatientDirectoryPage() {
   const [found, setFound] = useState<PatientRow[]>([]);
   const [selected, setSelected] = useState<PatientRow | null>(null);
   const [timeline, setTimeline] = useState<TimelineEvent[]>([]);
+  const [prescriptions, setPrescriptions] = useState<Prescription[]>([]);
   const [recordsLoading, setRecordsLoading] = useState(false);
   const [tab, setTab] = useState("encounters");
   const [intake, setIntake] = useState<{ mode: "NEW" | "EXISTING"; patient: PatientRow | null } | null>(null);
   const [editing, setEditing] = useState<PatientRow | null>(null);
   const { toast, showToast } = useToast();
 
+  // Another patient's records are never left on screen: the lists start empty for each one.
   const selectPatient = useCallback(async (p: PatientRow | null) => {
     setSelected(p);
+    setTimeline([]);
+    setPrescriptions([]);
     if (!p) return;
     setRecordsLoading(true);
-    try {
-      const r = await getPatient360(p.id);
-      if (r.success) setTimeline(r.data.timeline);
-      else console.error("[selectPatient] sub-record load error:", r.error);
-    } catch (e) {
-      console.error("[selectPatient] sub-record load error:", e);
-    } finally {
-      setRecordsLoading(false);
-    }
+    const logged = (error: unknown) => console.error("[selectPatient] sub-record load error:", error);
+    await Promise.all([
+      getPatient360(p.id)
+        .then((r) => (r.success ? setTimeline(r.data.timeline) : logged(r.error)))
+        .catch(logged),
+      getPrescriptions({ patientId: p.id, limit: 20 })
+        .then((r) => (r.success ? setPrescriptions(r.data.prescriptions) : logged(r.error)))
+        .catch(logged),
+    ]);
+    setRecordsLoading(false);
   }, []);
 
   const load = useCallback(async () => {
@@ -110,7 +117,7 @@ export default function PatientDirectoryPage() {
     { id: "encounters", label: `Encounters & History (${timeline.length})` },
     { id: "invoices", label: "Invoices (0)" },
     { id: "diagnostics", label: "Diagnostics (0)" },
-    { id: "prescriptions", label: "Prescriptions (0)" },
+    { id: "prescriptions", label: `Prescriptions (${prescriptions.length})` },
   ];
 
   return (
@@ -231,6 +238,29 @@ export default function PatientDirectoryPage() {
                           <strong>{e.title || "Clinical Encounter"}</strong>
                           <div className="pt-row-meta">{formatDateBDT(e.date)}</div>
                           <div>{e.description}</div>
+                        </li>
+                      ))}
+                    </ul>
+                  )
+                ) : tab === "prescriptions" ? (
+                  prescriptions.length === 0 ? (
+                    <p className="vh-muted">No digital prescriptions issued yet.</p>
+                  ) : (
+                    <ul className="pt-timeline">
+                      {prescriptions.map((rx) => (
+                        <li key={rx.id} className="pt-event">
+                          <strong>Diagnosis: {rx.diagnosis}</strong>
+                          <div className="pt-row-meta">
+                            {formatDateBDT(rx.created_at)} · Doctor: {rx.doctor?.full_name || "Specialist"} (
+                            {rx.doctor?.specialization || "OPD"})
+                          </div>
+                          <ul>
+                            {rx.items.map((item) => (
+                              <li key={item.id}>
+                                {item.medicine_name} — {item.dosage_pattern} — {item.duration}
+                              </li>
+                            ))}
+                          </ul>
                         </li>
                       ))}
                     </ul>
