@@ -28,7 +28,11 @@ describe("decideGuard", () => {
       { admit: false, redirect: "/mfa?redirectTo=%2Fapp%2Fbilling" },
     ],
     ["an administrator who passed the factor", { session: session({ roles: ["super_admin"], mfaFactorsCount: 1, aalLevel: "aal2" }) }, { admit: true }],
-    ["a doctor with a factor still at aal1", { session: session({ mfaFactorsCount: 1 }) }, { admit: true }],
+    [
+      "a doctor with a factor still at aal1",
+      { session: session({ mfaFactorsCount: 1 }) },
+      { admit: false, redirect: "/mfa?redirectTo=%2Fapp%2Fbilling" },
+    ],
     ["a user in an organisation without roles", { session: session({ roles: [], organizationId: null }) }, { admit: true }],
     ["a plain active user", {}, { admit: true }],
   ])("%s", async (_name, c, expected) => {

@@ -32,8 +32,9 @@ export async function decideGuard(path: string, inputs: GuardInputs): Promise<Gu
   const organizationId = profile?.active_organization_id || profile?.organization_id;
   if (!organizationId) return { admit: false, redirect: "/login?error=organization_required" };
 
-  const administrator = session.roles.includes("super_admin") || session.roles.includes("hospital_administrator");
-  if (administrator && session.mfaFactorsCount > 0 && session.aalLevel === "aal1") {
+  // The service refuses every action to a sign-in that has not yet passed its second factor,
+  // whatever the role, so every such user finishes /mfa first.
+  if (session.mfaFactorsCount > 0 && session.aalLevel === "aal1") {
     return { admit: false, redirect: `/mfa?redirectTo=${encodeURIComponent(path)}` };
   }
   return { admit: true };
