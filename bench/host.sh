@@ -12,7 +12,11 @@ say() { printf 'bench host: %s\n' "$*"; }
 if [[ "${1:-}" != --inside-display ]]; then
   if [[ -x "$BUILD/host/vhms-catalogue-bench" ]]; then
     say "catalogue responses (decompression included)"
-    "$BUILD/host/vhms-catalogue-bench" | sed 's/^/  /'
+    lines="$("$BUILD/host/vhms-catalogue-bench")"
+    sed 's/^/  /' <<<"$lines"
+    # "catalogue LABEL KEY N bytes status S R requests/s ..." -> one row per measured file
+    awk -v rows="${VHMS_BENCH_ROWS:-/dev/null}" '{ for (i = 2; i < NF; i++) if ($(i + 1) == "requests/s")
+      printf "catalogue, %s %s: requests/s\t%s\t\t\n", $2, $3, $i >>rows }' <<<"$lines"
   else
     say "no $BUILD/host/vhms-catalogue-bench; skipped"
   fi
@@ -88,6 +92,8 @@ done
 if ((${#times[@]})); then
   sorted=($(printf '%s\n' "${times[@]}" | sort -n))
   say "  start-up: median ${sorted[$((${#sorted[@]} / 2))]} ms, min ${sorted[0]} ms, max ${sorted[-1]} ms"
+  [[ -n "${VHMS_BENCH_ROWS:-}" ]] &&
+    printf 'host start to start page loaded: ms\t%s\t\t\n' "${sorted[$((${#sorted[@]} / 2))]}" >>"$VHMS_BENCH_ROWS"
 else
   say "  start-up: the host did not report a loaded start page"
 fi
@@ -128,5 +134,7 @@ say "  vhms-desktop:     ${host_pss:-?} kB"
 say "  bare WebKitGTK:   ${bare_pss:-?} kB (same page over http)"
 if [[ -n "$host_pss" && -n "$bare_pss" && "$bare_pss" -gt 0 ]]; then
   say "  ratio:            $(awk -v a="$host_pss" -v b="$bare_pss" 'BEGIN { printf "%.2f", a / b }')"
+  [[ -n "${VHMS_BENCH_ROWS:-}" ]] && printf 'host memory (PSS): kB\t%s\tbare WebKitGTK %s kB\t%s\n' "$host_pss" "$bare_pss" \
+    "$(awk -v a="$host_pss" -v b="$bare_pss" 'BEGIN { printf "%.2f", a / b }')" >>"$VHMS_BENCH_ROWS"
 fi
 exit 0

@@ -199,6 +199,13 @@ console.log(`  ${pad("", 24)}${pad("with totalCount", 18)}${pad("countTotal fals
 console.log(`  ${pad("query", 24)}${pad("p50 ms", 9)}${pad("p99 ms", 9)}${pad("p50 ms", 9)}${pad("p99 ms", 9)}${pad("avg hits", 10)}failed`);
 for (const [k, a50, a99, b50, b99, hits, failed] of rows)
   console.log(`  ${pad(k, 24)}${ms(a50)}${ms(a99)}${ms(b50)}${ms(b99)}${pad(hits, 10)}${failed}`);
+if (process.env.VHMS_BENCH_ROWS) {
+  const { appendFileSync } = await import("node:fs");
+  const [, a50, a99] = rows[rows.length - 1];
+  appendFileSync(process.env.VHMS_BENCH_ROWS,
+    `searchPatientsAction, 1M patients: p50 ms\t${a50.toFixed(1)}\ttarget < 1000 ms\t\n` +
+    `searchPatientsAction, 1M patients: p99 ms\t${a99.toFixed(1)}\ttarget < 1000 ms\t\n`);
+}
 JS
 
 total="$("${psql_owner[@]}" -c "SELECT count(*) FROM patients")"
