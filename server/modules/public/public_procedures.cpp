@@ -153,7 +153,8 @@ Json get_public_token_status(db::Transaction& tx, std::string_view org_id, std::
                 {"status", nullptr},       {"status_label", nullptr}, {"doctor_name", nullptr},
                 {"room_number", nullptr},  {"queue_ahead", nullptr},  {"has_other_date", false},
                 {"scheduled_date", nullptr}, {"error", nullptr}};
-    // Tokens are plain serial numbers; anything else cannot name one.
+    // Tokens are plain serial numbers; anything else cannot name one. Each chamber counts its
+    // own, so a number may be several tokens today: the open one booked last is meant.
     std::string digits(token_query);
     if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return out;
     const long token = std::stol(digits);
@@ -168,8 +169,7 @@ Json get_public_token_status(db::Transaction& tx, std::string_view org_id, std::
         "   AND o.token_number < w.token_number) "
         "FROM waiting_queue w JOIN appointments a ON a.id = w.appointment_id LEFT JOIN doctors d ON d.id = w.doctor_id "
         "WHERE w.organization_id = $1 AND w.token_number = $2 AND a.appointment_date = $3::date "
-        "ORDER BY CASE w.queue_status WHEN 'CALLED' THEN 0 WHEN 'IN_ROOM' THEN 1 WHEN 'WAITING' THEN 2 ELSE 3 END, "
-        " w.created_at LIMIT 1",
+        "ORDER BY w.queue_status IN ('WAITING', 'CALLED', 'IN_ROOM') DESC, w.created_at DESC LIMIT 1",
         org_id, token, date);
     if (r.empty()) {
         auto later = tx.exec(

@@ -214,6 +214,22 @@ TEST_F(PublicReads, LiveQueueAndTokenStatusFollowTheDeskWithoutNamingPatients) {
     }
 }
 
+TEST_F(PublicReads, ATokenNumberHeldByTwoChambersAnswersWithTheOpenOneBookedLast) {
+    const std::string second_doctor = create_doctor("Dr. Second Chamber", "302", 500);
+    const std::string day = dhaka_weekday(today());
+    const std::string second_schedule = create_schedule(second_doctor, day, "00:00", "23:59");
+    const Json first = book_online();
+    const Json later = book_online({{"doctorId", second_doctor}, {"scheduleId", second_schedule}, {"patientName", "Later Booking"}});
+    ASSERT_EQ(first["data"]["tokenNumber"], 1);
+    ASSERT_EQ(later["data"]["tokenNumber"], 1);
+
+    const auto answer = [&] { return call("getPublicTokenStatusAction", {{"tokenQuery", "1"}}); };
+    EXPECT_EQ(answer()["doctor_name"], "Dr. Second Chamber");
+    ASSERT_EQ(set_status(queue_id_of(later["data"]["appointmentId"]), "COMPLETED")["success"], true);
+    EXPECT_EQ(answer()["doctor_name"], "Dr. Ayesha Siddiqua");
+    EXPECT_EQ(answer()["room_number"], "201");
+}
+
 TEST_F(PublicReads, TriageBoardReadsTheOpenEmergencyVisitsNewestFirst) {
     auto owner = svc->database().owner();
     const std::string org = hospital_organization_id();
