@@ -5,6 +5,19 @@ import type { ComponentType } from "react";
 type PageLoader = () => Promise<{ default: ComponentType }>;
 
 export const pages: Record<string, PageLoader> = {
+  "/": () => import("./public/HomePage"),
+  "/about": () => import("./public/AboutPage"),
+  "/services": () => import("./public/ServicesPage"),
+  "/doctors": () => import("./public/DoctorsPage"),
+  "/appointment": () => import("./public/AppointmentPage"),
+  "/check-token": () => import("./public/CheckTokenPage"),
+  "/contact": () => import("./public/ContactPage"),
+  "/privacy": () => import("./public/PrivacyPage"),
+  "/terms": () => import("./public/TermsPage"),
+  "/consent": () => import("./public/ConsentPage"),
+  "/downloads/desktop": () => import("./public/DesktopDownloadPage"),
+  "/displays/queue": () => import("./public/QueueDisplayPage"),
+  "/displays/triage": () => import("./public/TriageDisplayPage"),
   "/login": () => import("./core/auth/LoginPage"),
   "/mfa": () => import("./core/auth/MfaPage"),
   "/forgot-password": () => import("./core/auth/ForgotPasswordPage"),
