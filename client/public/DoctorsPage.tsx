@@ -53,7 +53,7 @@ function DoctorCard({ doctor, highlighted }: { doctor: PublicDoctor; highlighted
         <div>
           <p className="ps-dept-tag">{doctor.department_name}</p>
           <h3>{doctor.full_name}</h3>
-          {doctor.specialization ? <p className="ps-doctor-spec">{doctor.specialization}</p> : null}
+          {doctor.specialization ? <p className="ps-doctor-specialty">{doctor.specialization}</p> : null}
           {doctor.designation ? <p className="ps-muted">{doctor.designation}</p> : null}
         </div>
       </div>
