@@ -29,7 +29,7 @@ std::string dhaka_clock_now() {
     const auto now = std::chrono::system_clock::now() + kDhakaOffset;
     const auto since_midnight = now - std::chrono::floor<std::chrono::days>(now);
     const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(since_midnight).count();
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
     return buf;
 }
