@@ -42,8 +42,9 @@ test.describe("patient registry", () => {
     // Found again from a fresh page by the phone as the desk types it.
     await page.reload();
     await page.getByLabel("Search patients").fill("01912345678");
+    // The registry-wide search answers after the local filter: click only once the list settles.
+    await expect(page.getByRole("option")).toHaveCount(1);
     const row = page.getByRole("option", { name: /Nusrat Jahan/ });
-    await expect(row).toBeVisible();
     await row.click();
     await expect(page.getByText(/OPD Consultation \(OPD-\d{6}-0001\)/)).toBeVisible();
 
