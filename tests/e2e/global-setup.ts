@@ -6,7 +6,6 @@ import { withConninfo } from "./support/conninfo";
 import { CLIENT_DIST, E2E_STATE, RESULTS, SERVER_BINARY } from "./support/paths";
 import { psql } from "./support/psql";
 import { publishRunInfo } from "./support/run-info";
-import { startStaticServer } from "./support/static-server";
 
 async function answers(url: string): Promise<boolean> {
   try {
@@ -57,7 +56,6 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   if (!existsSync(join(CLIENT_DIST, "login.html"))) throw new Error("client/dist is missing: build the client first (cd client && npx vite build)");
 
   const port = Number(process.env.VHMS_TEST_PORT || 18080);
-  const clientPort = port + 1;
   const serviceURL = `http://127.0.0.1:${port}`;
   // Another service on the port would answer our health check and take our requests.
   if (await answers(serviceURL)) throw new Error(`port ${port} is already in use; set VHMS_TEST_PORT to a free port`);
@@ -82,7 +80,6 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
       VHMS_PORT: String(port),
       VHMS_STATE_DIR: stateDir,
       VHMS_SECRET_KEY: randomBytes(32).toString("hex"),
-      VHMS_ALLOWED_ORIGINS: `http://127.0.0.1:${clientPort}`,
       VHMS_WORKERS: "8",
     },
     stdio: ["ignore", log, log],
@@ -90,9 +87,7 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
   // Should the runner itself die, the service must not outlive it.
   process.once("exit", () => server.kill("SIGTERM"));
 
-  let staticServer: { url: string; close: () => Promise<void> } | null = null;
   const teardown = async () => {
-    await staticServer?.close();
     await stop(server);
     try {
       psql(admin, `DROP DATABASE IF EXISTS ${database} WITH (FORCE)`);
@@ -103,14 +98,10 @@ export default async function globalSetup(): Promise<() => Promise<void>> {
 
   try {
     await waitForHealth(serviceURL, server);
-    let baseURL = serviceURL;
-    // A service built without this client (or with an older one) gets a small server in front
-    // that serves client/dist and hands /api and /auth on to it.
-    if (!(await servesThisClient(serviceURL))) {
-      staticServer = await startStaticServer({ root: CLIENT_DIST, port: clientPort, backend: serviceURL });
-      baseURL = staticServer.url;
-    }
-    console.log(`e2e: client at ${baseURL}${staticServer ? " (client/dist in front of the service)" : " (served by the service)"}`);
+    // The pages under test are the ones compiled into this service, as every browser gets them.
+    if (!(await servesThisClient(serviceURL)))
+      throw new Error(`${SERVER_BINARY} does not carry the client in ${CLIENT_DIST}: build both with ./vhms test`);
+    const baseURL = serviceURL;
     publishRunInfo({ baseURL, serviceURL, appDatabaseUrl, ownerDatabaseUrl, stateDir });
   } catch (e) {
     await teardown();

@@ -1,7 +1,10 @@
 import { resolve } from "node:path";
 
 export const ROOT = resolve(__dirname, "..", "..", "..");
-export const SERVER_BINARY = resolve(ROOT, ".vhms/build/server/vhms-server");
+// A private build can stand in for the shared one (VHMS_E2E_SERVER_BINARY).
+export const SERVER_BINARY = process.env.VHMS_E2E_SERVER_BINARY
+  ? resolve(process.env.VHMS_E2E_SERVER_BINARY)
+  : resolve(ROOT, ".vhms/build/server/vhms-server");
 // A private build can stand in for client/dist while others rebuild that one.
 export const CLIENT_DIST = process.env.VHMS_E2E_CLIENT_DIST ? resolve(process.env.VHMS_E2E_CLIENT_DIST) : resolve(ROOT, "client/dist");
 export const E2E_STATE = resolve(ROOT, ".vhms/e2e");
