@@ -44,9 +44,10 @@ test.describe("patient registry", () => {
     await page.getByLabel("Search patients").fill("01912345678");
     // The registry-wide search answers after the local filter: click only once the list settles.
     await expect(page.getByRole("option")).toHaveCount(1);
-    const row = page.getByRole("option", { name: /Nusrat Jahan/ });
-    await row.click();
-    await expect(page.getByText(/OPD Consultation \(OPD-\d{6}-0001\)/)).toBeVisible();
+    // On the name: the row also carries its edit button.
+    await page.getByRole("option", { name: /Nusrat Jahan/ }).getByText("Nusrat Jahan").click();
+    // Other tests share the day's visit numbering, so only the form of the number is known.
+    await expect(page.getByText(/OPD Consultation \(OPD-\d{6}-\d{4}\)/)).toBeVisible();
 
     const visit = sql(
       "SELECT v.visit_type || ':' || d.full_name || ':' || v.chief_complaint FROM patient_visits v " +
