@@ -10,6 +10,7 @@
 #include <boost/beast/ssl.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <list>
@@ -136,11 +137,13 @@ private:
         started_ = std::chrono::steady_clock::now();
         if (ec == bhttp::error::body_limit) {
             keep_alive_ = false;
+            unread_input_ = true;
             return write(Response::json(413, failure_body("Request body is too large.")));
         }
         if (ec && ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category() &&
             ec != bhttp::error::end_of_stream && ec != bhttp::error::partial_message) {
             keep_alive_ = false;
+            unread_input_ = true;
             return write(Response::json(400, failure_body("Malformed request.")));
         }
         if (ec) return close();
@@ -190,6 +193,7 @@ private:
         lowest().expires_after(shared_.settings.header_timeout);
         bhttp::async_write(stream_, *msg,
                            [self = this->shared_from_this(), msg](beast::error_code ec, std::size_t) {
+                               if (!ec && self->unread_input_) return self->drain_then_close();
                                if (ec || !msg->keep_alive()) return self->close();
                                self->wait_for_request();
                            });
@@ -203,6 +207,24 @@ private:
                                    {"status", std::to_string(status)},
                                    {"ms", std::to_string(ms.count())},
                                    {"remote", remote_}});
+    }
+
+    // Closing a socket with unread input makes the kernel reset the connection, and the client
+    // may lose the answer it has not read yet: stop sending, discard what still arrives for a
+    // moment, then close.
+    void drain_then_close() {
+        beast::error_code ec;
+        lowest().socket().shutdown(tcp::socket::shutdown_send, ec);
+        lowest().expires_after(std::chrono::seconds(2));
+        discard();
+    }
+
+    void discard() {
+        lowest().async_read_some(asio::buffer(discard_),
+                                 [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                                     if (ec) return self->close();
+                                     self->discard();
+                                 });
     }
 
     void close() {
@@ -219,7 +241,9 @@ private:
     std::string remote_;
     std::string cors_origin_;
     bool keep_alive_ = false;
+    bool unread_input_ = false;
     bool idle_ = true;
+    std::array<char, 4096> discard_{};
     std::chrono::steady_clock::time_point started_{};
 };
 

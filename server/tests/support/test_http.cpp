@@ -19,7 +19,9 @@ HttpResult http_request(unsigned short port, const std::string& method, const st
     for (const auto& [name, value] : headers) req.set(name, value);
     req.body() = body;
     req.prepare_payload();
-    bhttp::write(stream, req);
+    // A refused request may be answered before its body is sent: read the answer regardless.
+    beast::error_code write_error;
+    bhttp::write(stream, req, write_error);
     beast::flat_buffer buffer;
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(64 << 20);
