@@ -83,6 +83,8 @@ Connection::Connection(std::string conninfo)
         conn_ = nullptr;
         throw DbError("Database connection failed: " + msg, "");
     }
+    // Server notices ("relation already exists, skipping") are not errors; keep them off stderr.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
 Connection::~Connection() { PQfinish(conn_); }
