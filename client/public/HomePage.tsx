@@ -1,5 +1,6 @@
 import { HOSPITAL_METADATA } from "../core/hospital";
-import { BOOKING_STEPS, FACILITIES, HOME_DEPARTMENTS, HOME_SERVICES, TRUST_POINTS } from "./content";
+import { BOOKING_STEPS, FACILITIES, HOME_DEPARTMENTS, TRUST_POINTS } from "./content";
+import { ServiceCards } from "./ServiceCards";
 import { FeaturedDoctorsWidget } from "./FeaturedDoctorsWidget";
 import { LiveQueueWidget } from "./LiveQueueWidget";
 import { telHref } from "./nav";
@@ -88,15 +89,7 @@ export default function HomePage() {
             <h2 id="ps-services-title">Hospital Services & Diagnostics</h2>
           </div>
           <div className="ps-grid ps-grid-3">
-            {HOME_SERVICES.map((s) => (
-              <article key={s.title} className="ps-card">
-                <h3>{s.title}</h3>
-                <p className="ps-bn-sub" lang="bn">
-                  {s.bn}
-                </p>
-                <p className="ps-muted">{s.text}</p>
-              </article>
-            ))}
+            <ServiceCards />
           </div>
           <p className="ps-section-foot">
             <a href="/services">See all services and indicative test prices →</a>

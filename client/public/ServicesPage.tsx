@@ -1,5 +1,6 @@
 import { formatCurrencyBDT } from "../core/format";
-import { CLINICAL_UNITS, HOME_SERVICES, INDICATIVE_TARIFFS } from "./content";
+import { CLINICAL_UNITS, INDICATIVE_TARIFFS } from "./content";
+import { ServiceCards } from "./ServiceCards";
 import { PageHero, PublicLayout } from "./PublicLayout";
 
 export default function ServicesPage() {
@@ -12,15 +13,7 @@ export default function ServicesPage() {
       />
       <section className="ps-section">
         <div className="ps-container ps-grid ps-grid-3">
-          {HOME_SERVICES.map((s) => (
-            <article key={s.title} className="ps-card">
-              <h3>{s.title}</h3>
-              <p className="ps-bn-sub" lang="bn">
-                {s.bn}
-              </p>
-              <p className="ps-muted">{s.text}</p>
-            </article>
-          ))}
+          <ServiceCards />
         </div>
       </section>
       <section className="ps-section ps-section-alt">
