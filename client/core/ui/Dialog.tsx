@@ -1,5 +1,6 @@
 import { useEffect, useId, useRef, type ReactNode } from "react";
 import { createPortal } from "react-dom";
+import { Button } from "./Button";
 import { Icon } from "./icons";
 
 export interface DialogProps {
@@ -52,5 +53,28 @@ export function Dialog({ isOpen, title, onClose, children, footer, size = "md", 
       </div>
     </div>,
     document.body,
+  );
+}
+
+export interface FormDialogFooterProps {
+  formId: string;
+  saving: boolean;
+  submitLabel: string;
+  savingLabel: string;
+  onCancel: () => void;
+  cancelLabel?: string;
+}
+
+// Cancel and submit for a dialog whose form sits in its body; both wait while it saves.
+export function FormDialogFooter({ formId, saving, submitLabel, savingLabel, onCancel, cancelLabel = "Cancel" }: FormDialogFooterProps) {
+  return (
+    <>
+      <Button variant="secondary" onClick={onCancel} disabled={saving}>
+        {cancelLabel}
+      </Button>
+      <Button type="submit" form={formId} disabled={saving}>
+        {saving ? savingLabel : submitLabel}
+      </Button>
+    </>
   );
 }

@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from "react";
-import { Button, Dialog, TextField, type ToastType } from "../../core/ui";
+import { Dialog, FormDialogFooter, TextField, type ToastType } from "../../core/ui";
 import type { ReactNode } from "react";
 import { createDoctor } from "./api";
 
@@ -50,16 +50,7 @@ export function AddDoctorDialog({ isOpen, onClose, onSaved, showToast }: {
       title="Add Specialist Doctor"
       onClose={onClose}
       dismissible={!saving}
-      footer={
-        <>
-          <Button variant="secondary" onClick={onClose} disabled={saving}>
-            Cancel
-          </Button>
-          <Button type="submit" form="op-add-doctor" disabled={saving}>
-            {saving ? "Saving..." : "Save Doctor"}
-          </Button>
-        </>
-      }
+      footer={<FormDialogFooter formId="op-add-doctor" saving={saving} submitLabel="Save Doctor" savingLabel="Saving..." onCancel={onClose} />}
     >
       <form id="op-add-doctor" className="op-form-grid" onSubmit={submit}>
         <div className="op-span">

@@ -1,5 +1,5 @@
 import type { FormEvent } from "react";
-import { Button, Dialog, SelectField, TextAreaField, TextField } from "../../core/ui";
+import { Button, Dialog, FormDialogFooter, SelectField, TextAreaField, TextField } from "../../core/ui";
 import { patientOptionLabel } from "./display";
 import { MEAL_INSTRUCTION, newMedicineRow, type MedicineRow, type PrescriptionForm } from "./prescription-form";
 import type { Doctor, Patient } from "./types";
@@ -29,16 +29,7 @@ export function PrescriptionDialog({ isOpen, form, onChange, doctors, patients, 
       size="lg"
       onClose={onClose}
       dismissible={!saving}
-      footer={
-        <>
-          <Button variant="secondary" onClick={onClose} disabled={saving}>
-            Cancel
-          </Button>
-          <Button type="submit" form="op-erx" disabled={saving}>
-            {saving ? "Saving Rx..." : "Save & Generate Prescription"}
-          </Button>
-        </>
-      }
+      footer={<FormDialogFooter formId="op-erx" saving={saving} submitLabel="Save & Generate Prescription" savingLabel="Saving Rx..." onCancel={onClose} />}
     >
       <form id="op-erx" className="vh-stack" onSubmit={submit}>
         <p className="vh-muted">Issue formal digital prescription with structured medication dosages.</p>

@@ -1,5 +1,5 @@
 import { useEffect, useState, type FormEvent } from "react";
-import { Button, Dialog, SelectField, TextField } from "../../core/ui";
+import { Dialog, FormDialogFooter, SelectField, TextField } from "../../core/ui";
 import type { ShowToast } from "./AddDoctorDialog";
 import { createDoctorSchedule } from "./api";
 import { capacityOf } from "./display";
@@ -61,16 +61,7 @@ export function PublishScheduleDialog({ doctor, isOpen, onClose, onPublished, sh
       size="sm"
       onClose={onClose}
       dismissible={!saving}
-      footer={
-        <>
-          <Button variant="secondary" onClick={onClose} disabled={saving}>
-            Cancel
-          </Button>
-          <Button type="submit" form="op-publish-schedule" disabled={saving}>
-            {saving ? "Publishing..." : "Publish Schedule"}
-          </Button>
-        </>
-      }
+      footer={<FormDialogFooter formId="op-publish-schedule" saving={saving} submitLabel="Publish Schedule" savingLabel="Publishing..." onCancel={onClose} />}
     >
       <form id="op-publish-schedule" className="op-form-grid" onSubmit={submit}>
         <div className="op-span">

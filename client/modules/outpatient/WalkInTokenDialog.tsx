@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from "react";
-import { Button, Dialog, SelectField, TextAreaField } from "../../core/ui";
+import { Dialog, FormDialogFooter, SelectField, TextAreaField } from "../../core/ui";
 import type { ShowToast } from "./AddDoctorDialog";
 import { bookAppointment } from "./api";
 import { doctorDeskLabel, patientOptionLabel } from "./display";
@@ -65,16 +65,7 @@ export function WalkInTokenDialog(props: {
       title="Issue Walk-In OPD Token"
       onClose={onClose}
       dismissible={!saving}
-      footer={
-        <>
-          <Button variant="secondary" onClick={onClose} disabled={saving}>
-            Cancel
-          </Button>
-          <Button type="submit" form="op-walk-in" disabled={saving}>
-            {saving ? "Allocating Token..." : "Issue Token"}
-          </Button>
-        </>
-      }
+      footer={<FormDialogFooter formId="op-walk-in" saving={saving} submitLabel="Issue Token" savingLabel="Allocating Token..." onCancel={onClose} />}
     >
       <form id="op-walk-in" className="vh-stack" onSubmit={submit}>
         <p className="vh-muted">Direct serial generator for reception desk patients.</p>
