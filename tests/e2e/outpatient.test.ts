@@ -232,7 +232,7 @@ test.describe("outpatient desk and chamber", () => {
     await add.getByRole("button", { name: "Save Doctor" }).click();
     await expect(page.getByText("Doctor profile created successfully!")).toBeVisible();
 
-    await page.getByPlaceholder("Search doctor, spec, BMDC...").fill("a-90210");
+    await page.getByPlaceholder(/^Search doctor/).fill("a-90210");
     const card = page.getByRole("article", { name: "Dr. Farhana Kabir" });
     await expect(card.getByText("Chamber: 512")).toBeVisible();
     await expect(card.getByText(/1,000/)).toBeVisible();
