@@ -1,6 +1,7 @@
 #include "service.hpp"
 
 #include "access/api_routes.hpp"
+#include "access/role_actions.hpp"
 #include "audit/audit_actions.hpp"
 #include "auth/auth_actions.hpp"
 #include "auth/auth_api.hpp"
@@ -28,6 +29,7 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     auto& p = *parts_;
     auth::register_auth_actions(p.actions);
     register_audit_actions(p.actions);
+    register_role_actions(p.actions);
     patients::register_patients_actions(p.actions);
     outpatient::register_outpatient_actions(p.actions);
     public_site::register_public_actions(p.actions);

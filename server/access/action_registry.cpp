@@ -33,12 +33,18 @@ Json ActionRegistry::call(std::string_view name, const Json& args, std::string_v
     try {
         auto conn = pool_.acquire();
         const auto auth = auth::authenticate(*conn, bearer_token);
-        if (!auth) return action_fail(entry.options.unauthorized);
+        if (!auth) {
+            Json refused = action_fail(entry.options.unauthorized);
+            if (auth::token_of_blocked_account(*conn, bearer_token, auth::TokenKind::access))
+                refused["code"] = auth::kAccountDeactivated;
+            return refused;
+        }
         const Session session = sessions_.build(*conn, *auth);
         if (!session_complete(session) && !entry.options.partial_session)
             return action_fail(entry.options.unauthorized);
         if (!entry.options.permission.empty() && !has_permission(session, entry.options.permission))
             return action_fail(PermissionDenied(entry.options.permission).what());
+        if (!session.holds_role && !entry.options.partial_session) return action_fail(kNoRoleRefusal);
         return run(entry, session, session.organization_id, args, client, *conn);
     } catch (const std::exception& e) {
         log::error("action.failed", {{"action", std::string(name)}, {"error", e.what()}});

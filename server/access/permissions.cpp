@@ -13,6 +13,7 @@ namespace vhms {
 namespace {
 struct PermissionTable {
     std::vector<std::string> keys;
+    std::vector<std::string> extra;
     std::map<std::string, std::vector<std::string>, std::less<>> defaults;
 };
 
@@ -21,6 +22,7 @@ const PermissionTable& table() {
         const Json source = Json::parse(embedded::permissions_json);
         PermissionTable out;
         out.keys = source.at("permissions").get<std::vector<std::string>>();
+        out.extra = source.at("extraPermissions").get<std::vector<std::string>>();
         for (const auto& [role, keys] : source.at("defaultRolePermissions").items())
             out.defaults[role] = keys.get<std::vector<std::string>>();
         return out;
@@ -34,6 +36,12 @@ bool contains(const std::vector<std::string>& list, std::string_view value) {
 }  // namespace
 
 const std::vector<std::string>& permission_keys() { return table().keys; }
+
+const std::vector<std::string>& extra_permission_keys() { return table().extra; }
+
+bool is_grantable_key(std::string_view key) {
+    return contains(table().keys, key) || contains(table().extra, key);
+}
 
 const std::vector<std::string>& default_role_permissions(std::string_view role) {
     static const std::vector<std::string> none;

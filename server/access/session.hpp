@@ -20,6 +20,9 @@ struct Session {
     std::optional<std::string> aal_level;
     std::optional<std::string> next_aal_level;
     int mfa_factors_count = 0;
+    // False for a user of the organisation who holds no role there: signed in, yet refused
+    // everything but their own session.
+    bool holds_role = false;
 
     bool has_user_and_organization() const { return !user_id.empty() && !organization_id.empty(); }
     // The page's session record: userId, email, profile, organizationId, roles, permissions,

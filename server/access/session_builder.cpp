@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/db/json_rows.hpp"
+#include "core/db/transaction.hpp"
 #include "core/roles.hpp"
 
 namespace vhms {
@@ -47,6 +48,11 @@ void SessionBuilder::forget(const std::string& session_id) {
     cache_.erase(session_id);
 }
 
+void SessionBuilder::forget_all() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
 Session SessionBuilder::read(db::Connection& conn, const auth::AuthState& auth, bool& cacheable) {
     ++reads_;
     Session s;
@@ -60,23 +66,23 @@ Session SessionBuilder::read(db::Connection& conn, const auth::AuthState& auth, 
     if (org.empty()) org = text_field(s.profile, "organization_id");
     if (org.empty() || !s.profile.value("is_active", false)) return s;
 
-    auto rows = conn.exec(
+    s.organization_id = org;
+    // The grants are organisation rows: read under that organisation's policies.
+    db::Transaction tx(conn, org, auth.user_id);
+    auto rows = tx.exec(
         "SELECT r.name FROM user_roles ur JOIN roles r ON r.id = ur.role_id "
         "WHERE ur.user_id = $1 AND ur.organization_id = $2 ORDER BY ur.created_at, ur.id",
-        db::Params(auth.user_id, org));
-    // An organisation the user holds no role in is not theirs to act for.
-    if (rows.empty()) return s;
-    s.organization_id = org;
-
+        auth.user_id, org);
+    s.holds_role = !rows.empty();
     for (int i = 0; i < rows.size(); ++i) {
         const std::string role = normalize_role(rows[i].str(0));
         if (!role.empty() && std::find(s.roles.begin(), s.roles.end(), role) == s.roles.end()) s.roles.push_back(role);
     }
-    auto keys = conn.exec(
-        "SELECT permission_key FROM role_permissions WHERE permission_key <> '' AND role_id IN "
-        " (SELECT role_id FROM user_roles WHERE user_id = $1 AND organization_id = $2) "
+    auto keys = tx.exec(
+        "SELECT permission_key FROM role_permissions WHERE organization_id = $2 AND permission_key <> '' "
+        " AND role_id IN (SELECT role_id FROM user_roles WHERE user_id = $1 AND organization_id = $2) "
         "GROUP BY permission_key ORDER BY min(created_at), permission_key",
-        db::Params(auth.user_id, org));
+        auth.user_id, org);
     for (int i = 0; i < keys.size(); ++i) s.permissions.push_back(keys[i].str(0));
     cacheable = true;
     return s;

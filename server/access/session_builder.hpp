@@ -20,6 +20,8 @@ public:
 
     Session build(db::Connection& conn, const auth::AuthState& auth);
     void forget(const std::string& session_id);
+    // After a change of role grants: every session is read afresh at its next request.
+    void forget_all();
     // How many times the tables were read; lets tests see the cache at work.
     long database_reads() const { return reads_; }
 

@@ -52,8 +52,9 @@ Json recent_activity(ActionContext& ctx, const Json&) {
 void register_audit_actions(ActionRegistry& registry) {
     registry.add("getAuditLogsAction", {.permission = "settings.view", .fallback = "Failed to load audit trail logs"},
                  audit_logs);
-    registry.add("getRecentActivityAction",
-                 {.permission = "settings.view", .fallback = "Failed to load recent activity"}, recent_activity);
+    // Every signed-in staff member sees the header panel; it names no record, only what happened.
+    registry.add("getRecentActivityAction", {.permission = "", .fallback = "Failed to load recent activity"},
+                 recent_activity);
 }
 
 }  // namespace vhms

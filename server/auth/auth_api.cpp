@@ -30,6 +30,12 @@ std::optional<AuthState> AuthApi::bearer(db::Connection& conn, const http::Reque
     return authenticate(conn, bearer_token(req));
 }
 
+http::Response AuthApi::refused(db::Connection& conn, const http::Request& req) {
+    if (token_of_blocked_account(conn, bearer_token(req), TokenKind::access))
+        return auth_error(403, "User disabled", "user_disabled");
+    return auth_error(401, "Invalid or expired session", "session_not_found");
+}
+
 Json AuthApi::user_json(db::Connection& conn, const std::string& user_id) {
     auto r = conn.exec(
         "SELECT u.id, u.email, 'authenticated' AS aud, 'authenticated' AS role, u.email_confirmed_at, "

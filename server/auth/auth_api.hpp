@@ -44,6 +44,9 @@ private:
     http::Response delete_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id);
 
     std::optional<AuthState> bearer(db::Connection& conn, const http::Request& req);
+    // The answer to a request whose token does not authenticate: 403 "user_disabled" when it
+    // belongs to a blocked account, else 401.
+    http::Response refused(db::Connection& conn, const http::Request& req);
     Json user_json(db::Connection& conn, const std::string& user_id);
     bool redirect_allowed(const std::string& url) const;
 

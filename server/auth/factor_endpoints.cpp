@@ -32,7 +32,7 @@ bool looks_like_uuid(std::string_view s) {
 http::Response AuthApi::list_factors(const http::Request& req) {
     auto conn = pool_.acquire();
     const auto auth = bearer(*conn, req);
-    if (!auth) return auth_error(401, "Invalid or expired session", "session_not_found");
+    if (!auth) return refused(*conn, req);
     auto r = conn->exec(
         "SELECT id, friendly_name, factor_type, status, created_at, updated_at FROM auth_factors "
         "WHERE user_id = $1 ORDER BY created_at",
@@ -49,7 +49,7 @@ http::Response AuthApi::enroll_factor(const http::Request& req) {
     if (!body) return auth_error(400, "Malformed request body", "bad_json");
     auto conn = pool_.acquire();
     const auto auth = bearer(*conn, req);
-    if (!auth) return auth_error(401, "Invalid or expired session", "session_not_found");
+    if (!auth) return refused(*conn, req);
     if (needs_second_factor(*auth)) return auth_error(403, "AAL2 required to enroll a new factor", "insufficient_aal");
     const std::string type = field(*body, "factor_type");
     if (!type.empty() && type != "totp") return auth_error(400, "Only TOTP factors are supported", "validation_failed");
@@ -80,7 +80,7 @@ http::Response AuthApi::factor_action(const http::Request& req) {
 
     auto conn = pool_.acquire();
     const auto auth = bearer(*conn, req);
-    if (!auth) return auth_error(401, "Invalid or expired session", "session_not_found");
+    if (!auth) return refused(*conn, req);
     if (req.method == "DELETE" && verb.empty()) return delete_factor(*conn, *auth, factor_id);
     if (req.method == "POST" && verb == "challenge") return challenge_factor(*conn, *auth, factor_id);
     if (req.method == "POST" && verb == "verify") {

@@ -11,6 +11,7 @@ std::string seconds(auto duration) {
 }
 
 TokenPair issue_tokens(db::Connection& conn, std::string_view session_id) {
+    conn.exec("DELETE FROM auth_access_tokens WHERE expires_at < now() - interval '1 hour'");
     TokenPair pair;
     pair.access_token = crypto::random_token();
     pair.refresh_token = crypto::random_token();
@@ -104,11 +105,18 @@ void revoke_session(db::Connection& conn, std::string_view session_id) {
 }
 
 void revoke_user_sessions(db::Connection& conn, std::string_view user_id, std::string_view except_session_id) {
-    conn.exec(
-        "WITH ended AS (UPDATE auth_sessions SET revoked_at = now() "
-        " WHERE user_id = $1 AND revoked_at IS NULL AND id::text <> $2 RETURNING id) "
-        "DELETE FROM auth_access_tokens WHERE session_id IN (SELECT id FROM ended)",
-        db::Params(user_id, except_session_id));
+    conn.exec("UPDATE auth_sessions SET revoked_at = now() WHERE user_id = $1 AND revoked_at IS NULL AND id::text <> $2",
+              db::Params(user_id, except_session_id));
+}
+
+bool token_of_blocked_account(db::Connection& conn, std::string_view token, TokenKind kind) {
+    if (token.empty()) return false;
+    const std::string tokens = kind == TokenKind::access ? "auth_access_tokens" : "auth_refresh_tokens";
+    return !conn.exec("SELECT 1 FROM " + tokens + " t JOIN auth_sessions s ON s.id = t.session_id "
+                      "JOIN profiles p ON p.id = s.user_id WHERE t.token_hash = $1::bytea AND " +
+                          std::string(kBlockedProfileSql),
+                      db::Params(db::bytea_hex(digest(token))))
+                .empty();
 }
 
 Json token_response(const TokenPair& tokens, const Json& user) {

@@ -45,7 +45,15 @@ std::optional<AuthState> authenticate(db::Connection& conn, std::string_view acc
 // grace revokes the whole session. Blocked accounts cannot refresh.
 std::optional<TokenPair> refresh_session(db::Connection& conn, std::string_view refresh_token);
 void revoke_session(db::Connection& conn, std::string_view session_id);
+// Access tokens of the ended sessions stay until they expire (they no longer authenticate), so a
+// suspended user's next request can still be told why it was refused.
 void revoke_user_sessions(db::Connection& conn, std::string_view user_id, std::string_view except_session_id = "");
+
+// Whether a presented token, valid or not, belongs to an account that is blocked now: the
+// client then tells "your account was suspended" apart from an expired sign-in.
+enum class TokenKind { access, refresh };
+bool token_of_blocked_account(db::Connection& conn, std::string_view token, TokenKind kind);
+inline constexpr std::string_view kAccountDeactivated = "ACCOUNT_DEACTIVATED";
 
 Json token_response(const TokenPair& tokens, const Json& user);
 // SQL condition over a profiles row `p` (or its absence) that blocks an account.

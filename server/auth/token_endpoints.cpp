@@ -72,7 +72,10 @@ http::Response AuthApi::password_grant(const http::Request& req, const Json& bod
 
 http::Response AuthApi::refresh_grant(const Json& body) {
     auto conn = pool_.acquire();
-    const auto tokens = refresh_session(*conn, string_field(body, "refresh_token"));
+    const std::string refresh_token = string_field(body, "refresh_token");
+    const auto tokens = refresh_session(*conn, refresh_token);
+    if (!tokens && token_of_blocked_account(*conn, refresh_token, TokenKind::refresh))
+        return auth_error(403, "User disabled", "user_disabled");
     if (!tokens) return auth_error(400, "Invalid Refresh Token: Refresh Token Not Found", "refresh_token_not_found");
     auto user = conn->exec("SELECT user_id FROM auth_sessions WHERE id = $1", db::Params(tokens->session_id));
     return auth_json(200, token_response(*tokens, user_json(*conn, user[0].str(0))));
@@ -90,7 +93,7 @@ http::Response AuthApi::logout(const http::Request& req) {
 http::Response AuthApi::get_user(const http::Request& req) {
     auto conn = pool_.acquire();
     const auto auth = bearer(*conn, req);
-    if (!auth) return auth_error(401, "Invalid or expired session", "session_not_found");
+    if (!auth) return refused(*conn, req);
     return auth_json(200, user_json(*conn, auth->user_id));
 }
 
@@ -99,7 +102,7 @@ http::Response AuthApi::update_user(const http::Request& req) {
     if (!body) return auth_error(400, "Malformed request body", "bad_json");
     auto conn = pool_.acquire();
     const auto auth = bearer(*conn, req);
-    if (!auth) return auth_error(401, "Invalid or expired session", "session_not_found");
+    if (!auth) return refused(*conn, req);
     const auto it = body->find("password");
     if (it != body->end()) {
         if (!it->is_string() || !password_long_enough(it->get<std::string>()))
@@ -128,7 +131,7 @@ http::Response AuthApi::update_user(const http::Request& req) {
 http::Response AuthApi::assurance_level(const http::Request& req) {
     auto conn = pool_.acquire();
     const auto auth = bearer(*conn, req);
-    if (!auth) return auth_error(401, "Invalid or expired session", "session_not_found");
+    if (!auth) return refused(*conn, req);
     Json methods = Json::array({{{"method", "password"}}});
     if (auth->aal == "aal2") methods.push_back({{"method", "totp"}});
     return auth_json(200, {{"currentLevel", auth->aal},

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { callAction, callPublicAction, NETWORK_FAILURE_MESSAGE } from "./actions";
+import { ACCOUNT_DEACTIVATED, ACCOUNT_DEACTIVATED_EVENT, callAction, callPublicAction, NETWORK_FAILURE_MESSAGE } from "./actions";
 import { SESSION_STORAGE_KEY } from "./auth-client";
 import { resetBackendClientForTests } from "./client";
 
@@ -66,6 +66,22 @@ describe("callAction", () => {
     signedIn();
     vi.stubGlobal("fetch", vi.fn(async () => new Response(JSON.stringify({ success: false, error: "Unknown action: nope" }), { status: 404 })));
     expect(await callAction("nope")).toEqual({ success: false, error: "Unknown action: nope" });
+  });
+
+  // Blocked since sign-in: told by the action's mark, or by the refresh of an expiring token.
+  it.each([
+    ["the action's answer", 3600, async () => new Response(JSON.stringify({ success: false, error: "401 Unauthorized", code: ACCOUNT_DEACTIVATED }))],
+    ["the refresh of an expiring token", 5, async () => new Response(JSON.stringify({ error: { message: "User disabled", code: "user_disabled" } }), { status: 403 })],
+  ])("announces a deactivated account heard through %s", async (_name, lifetime, answer) => {
+    signedIn();
+    const stored = JSON.parse(localStorage.getItem(SESSION_STORAGE_KEY)!);
+    localStorage.setItem(SESSION_STORAGE_KEY, JSON.stringify({ ...stored, expires_at: Math.floor(Date.now() / 1000) + lifetime }));
+    vi.stubGlobal("fetch", vi.fn(answer));
+    const heard = vi.fn();
+    window.addEventListener(ACCOUNT_DEACTIVATED_EVENT, heard);
+    expect(await callAction("x")).toEqual({ success: false, error: "401 Unauthorized", code: ACCOUNT_DEACTIVATED });
+    window.removeEventListener(ACCOUNT_DEACTIVATED_EVENT, heard);
+    expect(heard).toHaveBeenCalledTimes(1);
   });
 
   it("calls public actions without a token", async () => {

@@ -8,6 +8,15 @@ export type ActionResult<T = unknown> = ActionSuccess<T> | ActionFailure;
 export const NETWORK_FAILURE_MESSAGE =
   "Network error: the VHMS service could not be reached. Check the connection and try again.";
 export const UNAUTHORIZED = "401 Unauthorized";
+// The service's mark on a refusal whose token belongs to an account blocked since it signed in
+// (an expired sign-in has no mark); the auth service says "user_disabled" for the same.
+export const ACCOUNT_DEACTIVATED = "ACCOUNT_DEACTIVATED";
+export const ACCOUNT_DEACTIVATED_EVENT = "vhms:account-deactivated";
+
+function deactivated(): ActionFailure {
+  if (typeof window !== "undefined") window.dispatchEvent(new CustomEvent(ACCOUNT_DEACTIVATED_EVENT));
+  return { success: false, error: UNAUTHORIZED, code: ACCOUNT_DEACTIVATED };
+}
 
 async function post<T>(path: string, args: object, token: string | null): Promise<ActionResult<T>> {
   const headers: Record<string, string> = { "Content-Type": "application/json", Accept: "application/json" };
@@ -40,9 +49,11 @@ async function post<T>(path: string, args: object, token: string | null): Promis
 export async function callAction<T = unknown>(name: string, args: object = {}): Promise<ActionResult<T>> {
   const { data, error } = await createClient().auth.getSession();
   if (error?.code === "network_error") return { success: false, error: NETWORK_FAILURE_MESSAGE };
+  if (error?.code === "user_disabled") return deactivated();
   const token = data.session?.access_token;
   if (!token) return { success: false, error: UNAUTHORIZED };
-  return post<T>(`/api/v1/actions/${encodeURIComponent(name)}`, args, token);
+  const result = await post<T>(`/api/v1/actions/${encodeURIComponent(name)}`, args, token);
+  return result.code === ACCOUNT_DEACTIVATED ? deactivated() : result;
 }
 
 // A public action: no sign-in, the hospital's own organisation.

@@ -1,9 +1,10 @@
 import { useEffect, useState, type ReactNode } from "react";
+import { ACCOUNT_DEACTIVATED_EVENT } from "../backend/actions";
 import { createClient } from "../backend/client";
 import { currentPathWithQuery, replaceWith } from "../navigation";
 import { lookUpCurrentUserSession } from "../session";
 import { CenteredSpinner } from "../ui/Spinner";
-import { decideGuard, removeStamp, signInAddressFor, stampIsFresh, writeStamp } from "./guard-decision";
+import { DEACTIVATED_ADDRESS, decideGuard, removeStamp, signInAddressFor, stampIsFresh, writeStamp } from "./guard-decision";
 import { signOutAndLeave } from "./sign-out";
 
 type GuardState = "checking" | "admitted" | "redirecting";
@@ -40,6 +41,17 @@ export function AuthGuard({ children }: { children: ReactNode }) {
     return () => {
       cancelled = true;
     };
+  }, []);
+
+  // Any action of the page may be the first to hear that the account was blocked meanwhile.
+  useEffect(() => {
+    const leave = () => {
+      removeStamp();
+      setState("redirecting");
+      void signOutAndLeave(DEACTIVATED_ADDRESS);
+    };
+    window.addEventListener(ACCOUNT_DEACTIVATED_EVENT, leave, { once: true });
+    return () => window.removeEventListener(ACCOUNT_DEACTIVATED_EVENT, leave);
   }, []);
 
   if (state === "checking") return <CenteredSpinner label="অথেন্টিকেশন সিকিউরিটি যাচাই করা হচ্ছে..." />;

@@ -21,6 +21,8 @@ export function HospitalHeader() {
   const [clock, setClock] = useState<{ time: string; date: string }>({ time: "--:--", date: "--" });
   const [panelOpen, setPanelOpen] = useState(false);
   const [activity, setActivity] = useState<ActivityRow[] | null>(null);
+  // A refusal or failure is said as such, never shown as "no activity".
+  const [activityError, setActivityError] = useState<string | null>(null);
   const activityRef = useRef<HTMLDivElement>(null);
   const title = routeFor(currentPath())?.title;
 
@@ -36,12 +38,16 @@ export function HospitalHeader() {
     callAction<ActivityRow[]>("getRecentActivityAction")
       .then((result) => {
         if (cancelled) return;
-        if (!result.success) console.error("[HospitalHeader] recent activity error:", result.error);
-        setActivity(result.success && Array.isArray(result.data) ? result.data : []);
+        if (!result.success) {
+          console.error("[HospitalHeader] recent activity error:", result.error);
+          setActivityError(result.error);
+          return;
+        }
+        setActivity(Array.isArray(result.data) ? result.data : []);
       })
       .catch((e: unknown) => {
         console.error("[HospitalHeader] recent activity error:", e);
-        if (!cancelled) setActivity([]);
+        if (!cancelled) setActivityError(e instanceof Error && e.message ? e.message : "Recent activity could not be loaded.");
       });
     return () => {
       cancelled = true;
@@ -83,6 +89,7 @@ export function HospitalHeader() {
         <button
           type="button"
           className="vh-btn vh-btn-secondary vh-btn-sm"
+          aria-label="Recent System Activity"
           aria-expanded={panelOpen}
           onClick={() => setPanelOpen((o) => !o)}
         >
@@ -92,7 +99,12 @@ export function HospitalHeader() {
         {panelOpen ? (
           <div className="vh-activity-panel" role="dialog" aria-label="Recent System Activity">
             <h2>Recent System Activity</h2>
-            {activity === null ? (
+            {activityError ? (
+              <div className="vh-activity-empty" role="alert">
+                <p>Recent activity could not be loaded.</p>
+                <p className="vh-muted">{activityError}</p>
+              </div>
+            ) : activity === null ? (
               <div className="vh-activity-empty">
                 <Spinner label="Loading activity records..." />
               </div>

@@ -11,11 +11,13 @@ function session(over: Partial<CurrentUserSession> = {}, profileOver: object = {
   return { ...emptySession(), userId: "u1", organizationId: "org-1", roles: ["doctor"], aalLevel: "aal1", profile: { ...profile, ...profileOver }, ...over };
 }
 
-type Case = [string, { noUser?: boolean; sessionError?: string; session?: CurrentUserSession; path?: string }, GuardOutcome];
+type Case = [string, { noUser?: boolean; userError?: string; sessionError?: string; session?: CurrentUserSession; path?: string }, GuardOutcome];
 
 describe("decideGuard", () => {
   it.each<Case>([
     ["no signed-in user", { noUser: true }, { admit: false, redirect: "/login?redirectTo=%2Fapp%2Fbilling" }],
+    ["an expired sign-in", { userError: "session_not_found" }, { admit: false, redirect: "/login?redirectTo=%2Fapp%2Fbilling" }],
+    ["an account blocked since it signed in", { userError: "user_disabled" }, { admit: false, redirect: "/login?error=account_deactivated", signOut: true }],
     ["a session the service no longer accepts", { sessionError: "401 Unauthorized" }, { admit: false, redirect: "/login?redirectTo=%2Fapp%2Fbilling" }],
     ["roles that cannot be read", { sessionError: "connection refused" }, { admit: false, redirect: "/login?error=authorization_unavailable" }],
     ["a suspended account", { session: session({}, { account_status: "SUSPENDED" }) }, { admit: false, redirect: "/login?error=account_deactivated", signOut: true }],
@@ -33,12 +35,16 @@ describe("decideGuard", () => {
       { session: session({ mfaFactorsCount: 1 }) },
       { admit: false, redirect: "/mfa?redirectTo=%2Fapp%2Fbilling" },
     ],
-    ["a user in an organisation without roles", { session: session({ roles: [], organizationId: null }) }, { admit: true }],
+    ["a user in an organisation without roles", { session: session({ roles: [] }) }, { admit: true }],
     ["a plain active user", {}, { admit: true }],
   ])("%s", async (_name, c, expected) => {
     const outcome = await decideGuard(c.path ?? "/app/billing", {
       getUser: async () =>
-        c.noUser ? { data: { user: null }, error: new AuthError("Auth session missing!") } : { data: { user }, error: null },
+        c.userError
+          ? { data: { user: null }, error: new AuthError("refused", 403, c.userError) }
+          : c.noUser
+            ? { data: { user: null }, error: new AuthError("Auth session missing!") }
+            : { data: { user }, error: null },
       lookUpSession: async () => ({ session: c.session ?? session(), error: c.sessionError ?? null }),
     });
     expect(outcome).toEqual(expected);

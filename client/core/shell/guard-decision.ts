@@ -14,10 +14,13 @@ export interface GuardInputs {
 }
 
 export const signInAddressFor = (path: string) => `/login?redirectTo=${encodeURIComponent(path)}`;
+export const DEACTIVATED_ADDRESS = "/login?error=account_deactivated";
 
 // The order matters: who, then blocked, then forced password, then organisation, then roles, then second factor.
 export async function decideGuard(path: string, inputs: GuardInputs): Promise<GuardOutcome> {
   const { data, error } = await inputs.getUser();
+  // Blocked while signed in: the service says so, and the stored sign-in must go.
+  if (error?.code === "user_disabled") return { admit: false, redirect: DEACTIVATED_ADDRESS, signOut: true };
   if (error || !data.user) return { admit: false, redirect: signInAddressFor(path) };
 
   const { session, error: sessionError } = await inputs.lookUpSession();
@@ -25,7 +28,7 @@ export async function decideGuard(path: string, inputs: GuardInputs): Promise<Gu
   if (sessionError) return { admit: false, redirect: "/login?error=authorization_unavailable" };
 
   const profile = session.profile;
-  if (isBlockedProfile(profile)) return { admit: false, redirect: "/login?error=account_deactivated", signOut: true };
+  if (isBlockedProfile(profile)) return { admit: false, redirect: DEACTIVATED_ADDRESS, signOut: true };
   if (profile?.must_change_password && !path.startsWith("/reset-password")) {
     return { admit: false, redirect: "/reset-password?forced=true" };
   }

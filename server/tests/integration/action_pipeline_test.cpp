@@ -158,10 +158,13 @@ TEST_F(AuditTrail, ReadsNeedSettingsViewAndShowOnlyTheOrganisationsRows) {
     EXPECT_EQ(svc->action("getAuditLogsAction", Json::object(), admin)["data"]["total"], 3);
     EXPECT_EQ(svc->action("probeCountAllAudit", Json::object(), admin)["data"], 3);
 
-    const Json recent = svc->action("getRecentActivityAction", Json::object(), admin);
-    ASSERT_EQ(recent["data"].size(), 3u);
-    EXPECT_EQ(recent["data"][0]["entity_type"], "invoice");
-    EXPECT_TRUE(recent["data"][0].contains("created_at"));
+    // The header's panel answers every signed-in staff member, not only holders of the audit view.
+    for (const std::string& token : {admin, nurse}) {
+        const Json recent = svc->action("getRecentActivityAction", Json::object(), token);
+        ASSERT_EQ(recent["data"].size(), 3u) << recent;
+        EXPECT_EQ(recent["data"][0]["entity_type"], "invoice");
+        EXPECT_TRUE(recent["data"][0].contains("created_at"));
+    }
 }
 
 }  // namespace

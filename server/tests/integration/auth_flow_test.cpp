@@ -83,19 +83,57 @@ TEST_F(AuthFlow, RepeatedFailuresAreThrottledPerAccount) {
     EXPECT_EQ(r.json()["error"]["message"], "Too many requests");
 }
 
-TEST_F(AuthFlow, SuspensionEndsAccessAtOnceAndBlocksSignInAndRefresh) {
-    const Json tokens = svc->sign_in("admin@test.example", TestService::kPassword);
-    const std::string token = tokens["access_token"];
-    ASSERT_EQ(svc->action("probeRead", Json::object(), token)["success"], true);
+TEST_F(AuthFlow, ABlockedAccountIsToldApartFromAnExpiredSignIn) {
+    // However the account was blocked, and whether or not its sessions were ended with it, the
+    // next request of a signed-in page says "deactivated"; sign-in stays closed.
+    const struct {
+        const char* block;
+        bool revoke_sessions;
+    } cases[] = {
+        {"UPDATE profiles SET account_status = 'SUSPENDED' WHERE email = $1", false},
+        {"UPDATE profiles SET account_status = 'DISABLED' WHERE email = $1", true},
+        {"UPDATE profiles SET is_active = false WHERE email = $1", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string email = "blocked" + std::to_string(++n) + "@test.example";
+        svc->create_staff("doctor", email, TestService::kPassword);
+        const Json tokens = svc->sign_in(email, TestService::kPassword);
+        const std::string token = tokens["access_token"];
+        ASSERT_EQ(svc->action("probeRead", Json::object(), token)["success"], true);
 
-    svc->database().owner().exec("UPDATE profiles SET account_status = 'SUSPENDED' WHERE email = 'admin@test.example'");
-    EXPECT_EQ(svc->action("probeRead", Json::object(), token)["error"], "401 Unauthorized");
-    EXPECT_EQ(get("/auth/v1/user", token).status, 401);
+        auto owner = svc->database().owner();
+        owner.exec(c.block, db::Params(email));
+        if (c.revoke_sessions)
+            owner.exec("UPDATE auth_sessions SET revoked_at = now() WHERE user_id = (SELECT id FROM auth_users "
+                       "WHERE email = $1)",
+                       db::Params(email));
+        const Json refused = svc->action("probeRead", Json::object(), token);
+        EXPECT_EQ(refused["error"], "401 Unauthorized") << c.block;
+        EXPECT_EQ(refused["code"], "ACCOUNT_DEACTIVATED") << c.block;
+        const HttpResult user = get("/auth/v1/user", token);
+        EXPECT_EQ(user.status, 403) << c.block;
+        EXPECT_EQ(user.json()["error"]["code"], "user_disabled") << c.block;
+        const HttpResult refresh =
+            svc->post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", tokens["refresh_token"]}});
+        EXPECT_EQ(refresh.status, 403) << c.block;
+        EXPECT_EQ(refresh.json()["error"]["code"], "user_disabled") << c.block;
+        const HttpResult again =
+            svc->post("/auth/v1/token?grant_type=password", {{"email", email}, {"password", TestService::kPassword}});
+        EXPECT_EQ(again.json()["error"]["message"], "User disabled") << c.block;
+    }
+
+    // An access token past its hour is only expired: no deactivation notice, and refresh works.
+    const Json tokens = svc->sign_in("admin@test.example", TestService::kPassword);
+    svc->database().owner().exec("UPDATE auth_access_tokens SET expires_at = now() - interval '1 minute'");
+    const Json expired = svc->action("probeRead", Json::object(), tokens["access_token"]);
+    EXPECT_EQ(expired["error"], "401 Unauthorized");
+    EXPECT_FALSE(expired.contains("code"));
+    const HttpResult user = get("/auth/v1/user", tokens["access_token"]);
+    EXPECT_EQ(user.status, 401);
+    EXPECT_EQ(user.json()["error"]["code"], "session_not_found");
     EXPECT_EQ(svc->post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", tokens["refresh_token"]}}).status,
-              400);
-    const HttpResult again =
-        svc->post("/auth/v1/token?grant_type=password", {{"email", "admin@test.example"}, {"password", TestService::kPassword}});
-    EXPECT_EQ(again.json()["error"]["message"], "User disabled");
+              200);
 }
 
 TEST_F(AuthFlow, RefreshRotatesAndSignOutRevokes) {

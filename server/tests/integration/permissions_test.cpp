@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "access/permissions.hpp"
+#include "core/hospital_profile.hpp"
 #include "integration/probe_actions.hpp"
 #include "support/test_env.hpp"
 
@@ -18,8 +20,9 @@ protected:
     }
     void grant(const std::string& role, const std::string& key) {
         svc->database().owner().exec(
-            "INSERT INTO role_permissions (role_id, permission_key) SELECT id, $2 FROM roles WHERE name = $1",
-            db::Params(role, key));
+            "INSERT INTO role_permissions (organization_id, role_id, permission_key) SELECT $3, id, $2 FROM roles "
+            "WHERE name = $1",
+            db::Params(role, key, hospital_organization_id()));
     }
     Probes probes;
     std::unique_ptr<TestService> svc;
@@ -56,21 +59,27 @@ TEST_F(Permissions, AStarRowAllowsEveryKey) {
         EXPECT_EQ(allowed(nurse, key)["data"], true) << key;
 }
 
-TEST_F(Permissions, InactiveProfilesAndForeignOrganisationsHaveNoSession) {
+TEST_F(Permissions, InactiveProfilesHaveNoSessionAndRolelessUsersAreRefusedWithThePermissionText) {
     const std::string token = svc->staff_token("receptionist", "inactive@test.example");
     svc->database().owner().exec("UPDATE profiles SET is_active = false WHERE email = 'inactive@test.example'");
     EXPECT_EQ(svc->action("probeRead", Json::object(), token)["error"], "401 Unauthorized");
 
-    // Choosing an organisation the user holds no role in leaves the session without one.
+    // Signed in to an organisation they hold no role in: a refusal of the permission, not of the
+    // sign-in, for keyed and keyless actions alike; only their own session answers.
     const std::string other = svc->staff_token("receptionist", "wanderer@test.example");
     auto owner = svc->database().owner();
     owner.exec("INSERT INTO organizations (id, name) VALUES ('c0000000-0000-0000-0000-000000000003', 'Elsewhere')");
     owner.exec("UPDATE profiles SET active_organization_id = 'c0000000-0000-0000-0000-000000000003' "
                "WHERE email = 'wanderer@test.example'");
-    EXPECT_EQ(svc->action("probeRead", Json::object(), other)["error"], "401 Unauthorized");
+    EXPECT_EQ(svc->action("probeGuarded", Json::object(), other)["error"],
+              "403 Forbidden: Missing required permission [billing.manage]");
+    EXPECT_EQ(svc->action("probeRead", Json::object(), other)["error"], std::string(kNoRoleRefusal));
+    EXPECT_EQ(svc->action("getRecentActivityAction", Json::object(), other)["error"], std::string(kNoRoleRefusal));
+    EXPECT_EQ(probes.handler_runs, 0);
     const Json session = svc->action("getCurrentUserSessionAction", Json::object(), other)["data"];
-    EXPECT_TRUE(session["organizationId"].is_null());
+    EXPECT_EQ(session["organizationId"], "c0000000-0000-0000-0000-000000000003");
     EXPECT_EQ(session["roles"], Json::array());
+    EXPECT_EQ(session["permissions"], Json::array());
 }
 
 TEST_F(Permissions, SessionIsBuiltOnceWithinItsLifetime) {
