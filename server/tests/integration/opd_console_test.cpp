@@ -1,3 +1,6 @@
+#include <set>
+
+#include "core/dhaka_time.hpp"
 #include "integration/outpatient_support.hpp"
 
 namespace vhms::test {
@@ -54,6 +57,56 @@ TEST_F(OutpatientConsole, TheCalledTokenIsSeatedExaminedOnOneVisitAndCompleted) 
     ASSERT_EQ(set_status(entry, "COMPLETED", doctor)["success"], true);
     EXPECT_EQ(queue(), Json::array());
     EXPECT_EQ(svc->database().owner().exec("SELECT status FROM appointments")[0].str(0), "COMPLETED");
+    // Completing the consultation closes its visit.
+    EXPECT_EQ(count("SELECT count(*) FROM patient_visits WHERE status = 'DISCHARGED' AND discharged_at IS NOT NULL"), 1);
+}
+
+TEST_F(OutpatientConsole, TheQueueHoldsTodayAndEarlierOpenTokensButNotLaterDays) {
+    const std::string today = dhaka_date_string();
+    const auto day = [&](int offset) { return format_date(*parse_date(today) + std::chrono::days(offset)); };
+    const auto book = [&](const std::string& date) {
+        const Json r = call("bookAppointmentAction",
+                            {{"patientId", patient_id}, {"doctorId", doctor_id}, {"appointmentDate", date}}, desk);
+        EXPECT_EQ(r["success"], true) << r;
+        return r["data"]["appointment"]["id"].get<std::string>();
+    };
+    book(day(1));
+    const std::string now = book(today);
+    const std::string yesterday = book(today);
+    const std::string finished_yesterday = book(today);
+    auto owner = svc->database().owner();
+    owner.exec("UPDATE appointments SET appointment_date = appointment_date - 1, token_number = token_number + 100 "
+               "WHERE id IN ($1, $2)",
+               db::Params(yesterday, finished_yesterday));
+    owner.exec("UPDATE waiting_queue SET queue_status = 'COMPLETED' WHERE appointment_id = $1",
+               db::Params(finished_yesterday));
+
+    std::set<std::string> listed;
+    for (const auto& e : queue()) listed.insert(e["appointment_id"].get<std::string>());
+    EXPECT_EQ(listed, (std::set<std::string>{now, yesterday}));
+    EXPECT_EQ(call("getLiveWaitingQueueAction", {{"doctorId", doctor_id}}, desk)["data"]["queue"].size(), 2u);
+}
+
+TEST_F(OutpatientConsole, AReturningPatientsConsultationRecordsIntoANewVisitOfItsDay) {
+    // Yesterday's consultation left its visit open.
+    const std::string old_visit = open_visit();
+    svc->database().owner().exec(
+        "UPDATE patient_visits SET admitted_at = admitted_at - interval '1 day' WHERE id = $1", db::Params(old_visit));
+    ASSERT_EQ(call("bookAppointmentAction", {{"patientId", patient_id}, {"doctorId", doctor_id}}, desk)["success"], true);
+    const Json entry = queue()[0];
+    EXPECT_EQ(entry["visit_id"], nullptr) << "an earlier day's visit is not today's encounter";
+
+    // The console opens today's visit; the queue carries it from then on.
+    const std::string visit = open_visit();
+    EXPECT_EQ(queue()[0]["visit_id"], visit);
+    ASSERT_EQ(record_vitals(visit, {{"pulseRate", 80}})["success"], true);
+    EXPECT_EQ(count("SELECT count(*) FROM vital_signs WHERE visit_id = $1", db::Params(old_visit)), 0);
+
+    ASSERT_EQ(set_status(entry["id"].get<std::string>(), "COMPLETED", doctor)["success"], true);
+    auto owner = svc->database().owner();
+    EXPECT_EQ(owner.exec("SELECT status FROM patient_visits WHERE id = $1", db::Params(visit))[0].str(0), "DISCHARGED");
+    EXPECT_EQ(owner.exec("SELECT status FROM patient_visits WHERE id = $1", db::Params(old_visit))[0].str(0), "ACTIVE");
+    EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE entity_type = 'visit' AND action = 'UPDATE'"), 1);
 }
 
 TEST_F(OutpatientConsole, VitalsAsTheConsoleSendsThemAndTheServiceRangeChecks) {
