@@ -1,3 +1,4 @@
+/// <reference types="vite/client" />
 declare const __VHMS_BACKEND_URL__: string;
 declare const __VHMS_HOSPITAL_CODE__: string;
 declare const __VHMS_HOSPITAL_REG_NO__: string;

@@ -30,6 +30,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/opd": () => import("./modules/outpatient/OpdConsolePage"),
   "/app/prescriptions": () => import("./modules/outpatient/PrescriptionsPage"),
   "/app/patients": () => import("./modules/patients/PatientDirectoryPage"),
+  "/app/patients/preview": () => import("./modules/patients/Patient360Page"),
   "/_not-found": () => import("./core/NotFoundPage"),
   "/404": () => import("./core/NotFoundPage"),
 };

@@ -4,6 +4,22 @@
 
 namespace vhms {
 
+namespace {
+// "/app/patients/<id>" is answered with the Patient 360 page, which reads the id from the
+// address, as a static web deployment of the client rewrites it; the desktop window links with
+// "?id=" instead.
+std::string target_of(const http::Request& req) {
+    constexpr std::string_view kPatients = "/app/patients/";
+    std::string_view path = req.path;
+    if (!path.starts_with(kPatients)) return req.target;
+    path.remove_prefix(kPatients.size());
+    if (path.ends_with('/')) path.remove_suffix(1);
+    if (path.empty() || path == "preview" || path.starts_with("preview.") || path.find('/') != std::string_view::npos)
+        return req.target;
+    return "/app/patients/preview";
+}
+}  // namespace
+
 http::Response serve_client_file(const http::Request& req) {
     if (req.method != "GET" && req.method != "HEAD")
         return http::Response::json(405, R"({"success":false,"error":"Method not allowed."})");
@@ -11,7 +27,7 @@ http::Response serve_client_file(const http::Request& req) {
     // the page policy names no separate backend: the API is the page's own origin.
     catalogue::ServeOptions options = catalogue::embedded_serve_options();
     options.backend_url = {};
-    catalogue::Response file = catalogue::respond(catalogue::embedded_catalogue(), req.target, options);
+    catalogue::Response file = catalogue::respond(catalogue::embedded_catalogue(), target_of(req), options);
     http::Response res{file.status, std::move(file.headers), std::move(file.body)};
     if (req.method == "HEAD") res.body.clear();
     return res;

@@ -64,6 +64,12 @@ test.describe("outpatient desk and chamber", () => {
     const desk = createAccount("receptionist");
     addDoctor("Dr. Tanvir Ahmed", "305");
     const patientId = addPatient("Karim Hossain", "P-E2E-0101", "01711000101");
+    // Newer registrations push him out of the newest fifty: the desk finds him in the whole registry.
+    sql(
+      "INSERT INTO patients (organization_id, patient_code, full_name, created_at) " +
+        "SELECT :'org', 'P-E2E-DESK-' || n, 'Later Patient ' || n, now() + n * interval '1 second' FROM generate_series(1, 55) n",
+      { org: HOSPITAL },
+    );
     const pageErrors: string[] = [];
     page.on("pageerror", (e) => pageErrors.push(e.message));
 
@@ -72,7 +78,11 @@ test.describe("outpatient desk and chamber", () => {
     await page.getByRole("button", { name: "Issue Walk-In Token" }).click();
     const dialog = page.getByRole("dialog", { name: "Issue Walk-In OPD Token" });
     await dialog.getByLabel("Select Consulting Doctor *").selectOption({ label: "Dr. Tanvir Ahmed (General Medicine) - 305" });
-    await dialog.getByLabel("Select Registered Patient *").selectOption({ label: "P-E2E-0101 - Karim Hossain (01711000101)" });
+    const picker = dialog.getByLabel("Select Registered Patient *");
+    await expect(picker.locator("option", { hasText: "Karim Hossain" })).toHaveCount(0);
+    await dialog.getByLabel("Find Patient (name, patient ID, phone or NID)").fill("P-E2E-0101");
+    await expect(picker).toHaveValue(patientId);
+    await expect(picker.locator("option:checked")).toHaveText("P-E2E-0101 - Karim Hossain (01711000101)");
     await dialog.getByLabel("Chief Complaint / Notes (Optional)").fill("Fever for 3 days");
     await dialog.getByRole("button", { name: "Issue Token" }).click();
 
@@ -212,6 +222,34 @@ test.describe("outpatient desk and chamber", () => {
     expect(status()).toBe("COMPLETED");
     expect(sql("SELECT status FROM appointments WHERE patient_id = :'p'", { p: patientId })).toBe("COMPLETED");
     expect(sql("SELECT count(*) FROM token_calls WHERE waiting_queue_id = :'q'", { q: queueId })).toBe("1");
+    // Completing the consultation closed the day's visit.
+    expect(sql("SELECT status FROM patient_visits WHERE patient_id = :'p'", { p: patientId })).toBe("DISCHARGED");
+
+    // The doctor sees what the hospital has just been doing.
+    await page.getByRole("button", { name: /Recent System Activity/ }).click();
+    const activity = page.getByRole("dialog", { name: "Recent System Activity" });
+    await expect(activity.getByText("Audit trail record logged in system ledger.").first()).toBeVisible();
+    await expect(activity.getByText(/on (visit|prescription|vital_signs|clinical_note)/).first()).toBeVisible();
+    await page.keyboard.press("Escape");
+
+    // The directory leads to the full record, which holds what the console and the pad wrote.
+    await page.goto("/app/patients");
+    await page.getByLabel("Search patients").fill("Shirin Akter");
+    await page.getByRole("option", { name: /Shirin Akter/ }).click();
+    await page.getByRole("link", { name: "Full Patient 360 File" }).click();
+    await page.waitForURL(`**/app/patients/preview?id=${patientId}`);
+    await expect(page.getByRole("heading", { name: "Shirin Akter" })).toBeVisible();
+    await page.getByRole("tab", { name: "Visits & Encounters (1)" }).click();
+    await expect(page.getByRole("tabpanel").getByText(/OPD · DISCHARGED/)).toBeVisible();
+    await page.getByRole("tab", { name: "Vital Signs (2)" }).click();
+    await expect(page.getByRole("tabpanel").getByRole("cell", { name: "130/—" })).toBeVisible();
+    await page.getByRole("tab", { name: "Prescriptions (1)" }).click();
+    await expect(page.getByRole("tabpanel").getByText("Diagnosis: Acute Bronchitis")).toBeVisible();
+    await page.getByRole("tab", { name: "Lifelong Clinical Timeline" }).click();
+    await expect(page.getByRole("tabpanel").getByText(`Prescription Issued (${number})`)).toBeVisible();
+    // The same record answers at the address a static deployment uses.
+    await page.goto(`/app/patients/${patientId}`);
+    await expect(page.getByRole("heading", { name: "Shirin Akter" })).toBeVisible();
     expect(pageErrors).toEqual([]);
   });
 

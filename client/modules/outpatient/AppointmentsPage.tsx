@@ -88,10 +88,9 @@ export default function AppointmentsPage() {
     setFormDoctor("");
     setFormPatient("");
     showToast(`Token #${token.tokenNumber} generated successfully for ${token.doctorName || "Doctor"}!`);
-    const patient = patients.find((p) => p.id === token.patientId);
     const doctor = doctors.find((d) => d.id === token.doctorId);
-    if (patient && doctor) {
-      setBanner(tokenBanner(token.tokenNumber, patient.phone ?? "", doctor.full_name, token.room || doctor.room_number));
+    if (doctor) {
+      setBanner(tokenBanner(token.tokenNumber, token.patientPhone, doctor.full_name, token.room || doctor.room_number));
       window.clearTimeout(bannerTimer.current);
       bannerTimer.current = window.setTimeout(() => setBanner(null), BANNER_MS);
     }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { isInstalledPage } from "../../core/installed-pages";
 import { Alert, Badge, Button, Card, TextAreaField } from "../../core/ui";
 import { useToast } from "../../core/ui/Toast";
 import { createClinicalNote, getLiveQueue, recordVitals, registerOpdEncounter, updateQueueStatus } from "./api";
@@ -6,6 +7,13 @@ import { ModuleHeader } from "./ModuleHeader";
 import type { QueueEntry } from "./types";
 import { INITIAL_VITALS, parseVitals, type VitalsForm } from "./vitals";
 import "./outpatient.css";
+
+// Offered only where this build carries the page.
+const NEXT_STEPS = [
+  { path: "/app/prescriptions", label: "Prescribe Rx →" },
+  { path: "/app/lab", label: "Order Lab Test →" },
+  { path: "/app/ipd", label: "Admit to IPD →" },
+];
 
 const INITIAL_NOTES = "Patient presented for routine outpatient clinical evaluation.";
 const SAVED_BANNER_MS = 4000;
@@ -283,15 +291,11 @@ export default function OpdConsolePage() {
               </div>
               {selected.patient_id ? (
                 <nav className="op-links" aria-label="Next steps">
-                  <a className="vh-btn vh-btn-secondary vh-btn-sm" href={patientLink("/app/prescriptions")}>
-                    Prescribe Rx →
-                  </a>
-                  <a className="vh-btn vh-btn-secondary vh-btn-sm" href={patientLink("/app/lab")}>
-                    Order Lab Test →
-                  </a>
-                  <a className="vh-btn vh-btn-secondary vh-btn-sm" href={patientLink("/app/ipd")}>
-                    Admit to IPD →
-                  </a>
+                  {NEXT_STEPS.filter((step) => isInstalledPage(step.path)).map((step) => (
+                    <a key={step.path} className="vh-btn vh-btn-secondary vh-btn-sm" href={patientLink(step.path)}>
+                      {step.label}
+                    </a>
+                  ))}
                 </nav>
               ) : null}
             </div>

@@ -1,5 +1,6 @@
-import { useState, type FormEvent } from "react";
-import { Dialog, FormDialogFooter, SelectField, TextAreaField } from "../../core/ui";
+import { useEffect, useMemo, useRef, useState, type FormEvent } from "react";
+import { Dialog, FormDialogFooter, SelectField, TextAreaField, TextField } from "../../core/ui";
+import { usePatientSearch } from "../patients/use-patient-search";
 import type { ShowToast } from "./AddDoctorDialog";
 import { bookAppointment } from "./api";
 import { doctorDeskLabel, patientOptionLabel } from "./display";
@@ -9,6 +10,7 @@ export interface IssuedToken {
   tokenNumber: number;
   doctorId: string;
   patientId: string;
+  patientPhone: string;
   doctorName: string;
   room: string;
 }
@@ -28,6 +30,25 @@ export function WalkInTokenDialog(props: {
   const { isOpen, doctors, patients, doctorId, patientId, onClose, showToast } = props;
   const [notes, setNotes] = useState("");
   const [saving, setSaving] = useState(false);
+  const [search, setSearch] = useState("");
+  // The whole registry answers a typed search; without one the newest patients are offered.
+  const hits = usePatientSearch(search, { enabled: isOpen, pageSize: 20, delayMs: 250 });
+  const searching = search.trim().length >= 2;
+  const known = useRef(new Map<string, Patient>());
+  for (const p of [...patients, ...hits]) known.current.set(p.id, p);
+  const choices = useMemo(() => {
+    const list = searching ? hits : patients;
+    const chosen = known.current.get(patientId);
+    return chosen && !list.some((p) => p.id === chosen.id) ? [chosen, ...list] : list;
+  }, [searching, hits, patients, patientId]);
+
+  useEffect(() => {
+    if (!isOpen) setSearch("");
+  }, [isOpen]);
+  // A search that does not find the chosen patient offers its first hit instead.
+  useEffect(() => {
+    if (searching && hits[0] && !hits.some((p) => p.id === patientId)) props.onPatientChange(hits[0].id);
+  }, [hits]);
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -46,6 +67,7 @@ export function WalkInTokenDialog(props: {
           tokenNumber: result.data.tokenNumber,
           doctorId,
           patientId,
+          patientPhone: known.current.get(patientId)?.phone ?? "",
           doctorName: result.data.appointment?.doctor?.full_name ?? "",
           room: result.data.appointment?.doctor?.room_number ?? "",
         });
@@ -76,10 +98,17 @@ export function WalkInTokenDialog(props: {
           value={doctorId}
           onChange={(e) => props.onDoctorChange(e.target.value)}
         />
+        <TextField
+          label="Find Patient (name, patient ID, phone or NID)"
+          placeholder="Type at least 2 characters to search the whole registry..."
+          type="search"
+          value={search}
+          onChange={(e) => setSearch(e.target.value)}
+        />
         <SelectField
           label="Select Registered Patient *"
-          placeholder="-- Choose Patient --"
-          options={patients.map((p) => ({ value: p.id, label: patientOptionLabel(p) }))}
+          placeholder={searching && hits.length === 0 ? "-- No matching patient --" : "-- Choose Patient --"}
+          options={choices.map((p) => ({ value: p.id, label: patientOptionLabel(p) }))}
           value={patientId}
           onChange={(e) => props.onPatientChange(e.target.value)}
         />

@@ -269,6 +269,23 @@ describe("reception token desk", () => {
     vi.useRealTimers();
   });
 
+  it("finds a patient beyond the newest ones in the whole registry and books that one", async () => {
+    handlers.searchPatientsAction = (a) =>
+      ok({ patients: a.query ? [{ ...patient("p-old", "Abdul Karim"), phone: "01511000003" }] : [patient("p1", "Rahim Uddin")] });
+    handlers.bookAppointmentAction = () => ok({ tokenNumber: 4, appointment: { id: "a4", doctor: { full_name: doctor.full_name, room_number: "204" } } });
+    render(<AppointmentsPage />);
+    fireEvent.click(await screen.findByRole("button", { name: "Issue Walk-In Token" }));
+    const dialog = await screen.findByRole("dialog", { name: "Issue Walk-In OPD Token" });
+    const picker = within(dialog).getByLabelText("Select Registered Patient *") as HTMLSelectElement;
+    await waitFor(() => expect(picker.value).toBe("p1"));
+    fireEvent.change(within(dialog).getByLabelText("Find Patient (name, patient ID, phone or NID)"), { target: { value: "karim" } });
+    await waitFor(() => expect(picker.value).toBe("p-old"));
+    expect(callsOf("searchPatientsAction").at(-1)).toEqual({ query: "karim", page: 1, pageSize: 20, countTotal: false });
+    fireEvent.click(within(dialog).getByRole("button", { name: "Issue Token" }));
+    expect(await screen.findByText(/the message for 01511000003 would read/)).toBeTruthy();
+    expect(callsOf("bookAppointmentAction")).toEqual([{ doctorId: "doc-1", patientId: "p-old", source: "WALKIN" }]);
+  });
+
   it("sends nothing without both a doctor and a patient", async () => {
     handlers.searchPatientsAction = () => ok({ patients: [] });
     render(<AppointmentsPage />);

@@ -11,8 +11,6 @@ const api = {
   updatePatient: vi.fn(),
 };
 vi.mock("./api", () => api);
-const getPrescriptions = vi.fn();
-vi.mock("../outpatient/api", () => ({ getPrescriptions: (o: object) => getPrescriptions(o) }));
 vi.mock("../../core/use-session", () => ({ useCurrentUserSession: () => ({ roles: ["receptionist"], permissions: [] }) }));
 vi.mock("../../core/session", () => ({ sessionAllows: (_: unknown, key: string) => key !== "patients.edit" }));
 
@@ -30,9 +28,14 @@ describe("PatientDirectoryPage", () => {
     api.getPatients.mockResolvedValue({ success: true, data: { patients: [rahim, fatema] } });
     api.getPatient360.mockImplementation(async (id: string) => ({
       success: true,
-      data: { timeline: [{ id: `reg-${id}`, date: "2026-01-05T09:00:00Z", type: "PATIENT_REGISTERED", title: `Registered ${id}`, description: "", color: "green" }] },
+      data: {
+        patient: { id },
+        timeline: [{ id: `reg-${id}`, date: "2026-01-05T09:00:00Z", type: "PATIENT_REGISTERED", title: `Registered ${id}`, description: "", color: "green" }],
+        prescriptions: [],
+        restrictedSections: [],
+        unavailableSections: [],
+      },
     }));
-    getPrescriptions.mockResolvedValue({ success: false, error: "403 Forbidden: Missing required permission [prescriptions.view]" });
     api.searchPatients.mockResolvedValue({ success: true, data: { patients: [older], totalCount: null, page: 1, pageSize: 20 } });
     vi.spyOn(console, "error").mockImplementation(() => {});
   });
@@ -60,6 +63,17 @@ describe("PatientDirectoryPage", () => {
     fireEvent.click(within(list).getByText("Abdul Karim"));
     expect(await screen.findByText("Registered p-9")).toBeTruthy();
     expect(screen.queryByText("Registered p-1")).toBeNull();
+  });
+
+  it("shows the other modules' cards from the record, and a section the user may not see as such", async () => {
+    api.getPatient360.mockResolvedValueOnce({
+      success: true,
+      data: { patient: { id: "p-1" }, timeline: [], prescriptions: null, restrictedSections: ["prescriptions"], unavailableSections: [] },
+    });
+    render(<PatientDirectoryPage />);
+    fireEvent.click(await screen.findByRole("tab", { name: "Prescriptions (0)" }));
+    expect(screen.getByText(/You do not have permission to view this section/)).toBeTruthy();
+    expect(screen.queryByText("No digital prescriptions issued yet.")).toBeNull();
   });
 
   it("shows the failure with a retry", async () => {

@@ -1,18 +1,22 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { formatDateBDT } from "../../core/format";
+import { isInstalledPage } from "../../core/installed-pages";
 import { Alert, Button, Card, PageHeader, Spinner, Tabs, useToast } from "../../core/ui";
 import { useCurrentUserSession } from "../../core/use-session";
 import { sessionAllows } from "../../core/session";
-import { getPrescriptions } from "../outpatient/api";
-import type { Prescription } from "../outpatient/types";
-import { getPatient360, getPatients, searchPatients } from "./api";
+import { getPatient360, getPatients } from "./api";
+import { usePatientSearch } from "./use-patient-search";
 import { filterDirectory, mergePatients, upsertPatient } from "./directory-rules";
 import { EditPatientModal } from "./EditPatientModal";
+import { PatientIntakeDossierModal } from "./PatientIntakeDossierModal";
+import { cardsFor } from "./record-cards";
+import { RecordCardBody } from "./RecordCardBody";
+import { registeredRecordCards } from "./registered-cards";
 import { UnifiedPatientIntakeModal } from "./UnifiedPatientIntakeModal";
-import type { PatientRow, TimelineEvent } from "./types";
+import { TimelineView } from "./ClinicalRecordViews";
+import type { Patient360, PatientRow } from "./types";
 import "./patients.css";
 
-const INSTALLING = "This module is being installed";
+const billingInstalled = isInstalledPage("/app/billing");
 
 function billingHref(p: PatientRow): string {
   return `/app/billing?code=${encodeURIComponent(p.patient_code || p.id)}`;
@@ -29,33 +33,30 @@ export default function PatientDirectoryPage() {
   const [loading, setLoading] = useState(true);
   const [loadError, setLoadError] = useState("");
   const [query, setQuery] = useState("");
-  const [found, setFound] = useState<PatientRow[]>([]);
   const [selected, setSelected] = useState<PatientRow | null>(null);
-  const [timeline, setTimeline] = useState<TimelineEvent[]>([]);
-  const [prescriptions, setPrescriptions] = useState<Prescription[]>([]);
+  const [record, setRecord] = useState<Patient360 | null>(null);
   const [recordsLoading, setRecordsLoading] = useState(false);
   const [tab, setTab] = useState("encounters");
   const [intake, setIntake] = useState<{ mode: "NEW" | "EXISTING"; patient: PatientRow | null } | null>(null);
   const [editing, setEditing] = useState<PatientRow | null>(null);
+  const [dossierFor, setDossierFor] = useState<string | null>(null);
   const { toast, showToast } = useToast();
 
-  // Another patient's records are never left on screen: the lists start empty for each one.
+  // Another patient's records are never left on screen: the record starts empty for each one.
   const selectPatient = useCallback(async (p: PatientRow | null) => {
     setSelected(p);
-    setTimeline([]);
-    setPrescriptions([]);
+    setRecord(null);
     if (!p) return;
     setRecordsLoading(true);
-    const logged = (error: unknown) => console.error("[selectPatient] sub-record load error:", error);
-    await Promise.all([
-      getPatient360(p.id)
-        .then((r) => (r.success ? setTimeline(r.data.timeline) : logged(r.error)))
-        .catch(logged),
-      getPrescriptions({ patientId: p.id, limit: 20 })
-        .then((r) => (r.success ? setPrescriptions(r.data.prescriptions) : logged(r.error)))
-        .catch(logged),
-    ]);
-    setRecordsLoading(false);
+    try {
+      const r = await getPatient360(p.id);
+      if (r.success) setRecord(r.data);
+      else console.error("[selectPatient] sub-record load error:", r.error);
+    } catch (e) {
+      console.error("[selectPatient] sub-record load error:", e);
+    } finally {
+      setRecordsLoading(false);
+    }
   }, []);
 
   const load = useCallback(async () => {
@@ -82,24 +83,14 @@ export default function PatientDirectoryPage() {
 
   // The loaded list filters at once; the whole registry is searched as well, so an older
   // patient is found by name, code, serial, phone or identity number.
-  useEffect(() => {
-    const text = query.trim();
-    if (text.length < 2) {
-      setFound([]);
-      return;
-    }
-    let live = true;
-    const timer = window.setTimeout(async () => {
-      const r = await searchPatients({ query: text, page: 1, pageSize: 20, countTotal: false });
-      if (live) setFound(r.success ? r.data.patients : []);
-    }, 300);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-    };
-  }, [query]);
+  const found = usePatientSearch(query, { pageSize: 20, delayMs: 300 });
 
-  const shown = useMemo(() => mergePatients(filterDirectory(patients, query), query.trim() ? found : []), [patients, query, found]);
+  // A registry hit edited here shows its corrected row until the search runs again.
+  const [corrected, setCorrected] = useState<Record<string, PatientRow>>({});
+  const shown = useMemo(
+    () => mergePatients(filterDirectory(patients, query), query.trim() ? found : []).map((p) => corrected[p.id] ?? p),
+    [patients, query, found, corrected],
+  );
 
   const registered = (p: PatientRow) => {
     setPatients((list) => upsertPatient(list, p));
@@ -108,17 +99,18 @@ export default function PatientDirectoryPage() {
   };
   const edited = (p: PatientRow) => {
     setPatients((list) => list.map((x) => (x.id === p.id ? p : x)));
-    setFound((list) => list.map((x) => (x.id === p.id ? p : x)));
+    setCorrected((rows) => ({ ...rows, [p.id]: p }));
     if (selected?.id === p.id) setSelected(p);
     showToast("রোগীর তথ্য সফলভাবে সংশোধন ও হালনাগাদ করা হয়েছে।");
   };
 
+  const timeline = record?.timeline ?? [];
+  const cards = record ? cardsFor(registeredRecordCards, "directory", record) : [];
   const tabs = [
     { id: "encounters", label: `Encounters & History (${timeline.length})` },
-    { id: "invoices", label: "Invoices (0)" },
-    { id: "diagnostics", label: "Diagnostics (0)" },
-    { id: "prescriptions", label: `Prescriptions (${prescriptions.length})` },
+    ...cards.map((c) => ({ id: c.section, label: c.label(record?.[c.section]) })),
   ];
+  const card = cards.find((c) => c.section === tab);
 
   return (
     <div>
@@ -180,12 +172,14 @@ export default function PatientDirectoryPage() {
                         তথ্য সংশোধন (Edit Details)
                       </Button>
                     ) : null}
-                    <Button size="sm" variant="ghost" disabled title={INSTALLING}>
+                    <Button size="sm" variant="ghost" onClick={() => setDossierFor(p.id)}>
                       ইনটেক ফাইল / ডসিয়ার দেখুন (View Intake Dossier)
                     </Button>
-                    <a className="vh-btn vh-btn-ghost vh-btn-sm" href={billingHref(p)}>
-                      বিলিং (Billing)
-                    </a>
+                    {billingInstalled ? (
+                      <a className="vh-btn vh-btn-ghost vh-btn-sm" href={billingHref(p)}>
+                        বিলিং (Billing)
+                      </a>
+                    ) : null}
                   </div>
                 </li>
               ))}
@@ -208,7 +202,7 @@ export default function PatientDirectoryPage() {
                     তথ্য সংশোধন (Edit)
                   </Button>
                 ) : null}
-                <Button size="sm" variant="secondary" disabled title={INSTALLING}>
+                <Button size="sm" variant="secondary" onClick={() => setDossierFor(selected.id)}>
                   ইনটেক ফাইল (Intake File)
                 </Button>
                 {canCreate ? (
@@ -219,54 +213,20 @@ export default function PatientDirectoryPage() {
                 <a className="vh-btn vh-btn-secondary vh-btn-sm" href={`/app/patients/preview?id=${encodeURIComponent(selected.id)}`}>
                   Full Patient 360 File
                 </a>
-                <a className="vh-btn vh-btn-secondary vh-btn-sm" href={billingHref(selected)}>
-                  সরাসরি বিলিং (Billing)
-                </a>
+                {billingInstalled ? (
+                  <a className="vh-btn vh-btn-secondary vh-btn-sm" href={billingHref(selected)}>
+                    সরাসরি বিলিং (Billing)
+                  </a>
+                ) : null}
               </div>
-              <p className="vh-muted">Episode billing: {INSTALLING}</p>
               <Tabs tabs={tabs} active={tab} onChange={setTab} ariaLabel="Patient records" />
               <div role="tabpanel" aria-labelledby={`tab-${tab}`}>
                 {recordsLoading ? (
                   <Spinner label="Loading patient records..." />
-                ) : tab === "encounters" ? (
-                  timeline.length === 0 ? (
-                    <p className="vh-muted">No recorded encounters yet.</p>
-                  ) : (
-                    <ul className="pt-timeline">
-                      {timeline.map((e) => (
-                        <li key={e.id} className="pt-event">
-                          <strong>{e.title || "Clinical Encounter"}</strong>
-                          <div className="pt-row-meta">{formatDateBDT(e.date)}</div>
-                          <div>{e.description}</div>
-                        </li>
-                      ))}
-                    </ul>
-                  )
-                ) : tab === "prescriptions" ? (
-                  prescriptions.length === 0 ? (
-                    <p className="vh-muted">No digital prescriptions issued yet.</p>
-                  ) : (
-                    <ul className="pt-timeline">
-                      {prescriptions.map((rx) => (
-                        <li key={rx.id} className="pt-event">
-                          <strong>Diagnosis: {rx.diagnosis}</strong>
-                          <div className="pt-row-meta">
-                            {formatDateBDT(rx.created_at)} · Doctor: {rx.doctor?.full_name || "Specialist"} (
-                            {rx.doctor?.specialization || "OPD"})
-                          </div>
-                          <ul>
-                            {rx.items.map((item) => (
-                              <li key={item.id}>
-                                {item.medicine_name} — {item.dosage_pattern} — {item.duration}
-                              </li>
-                            ))}
-                          </ul>
-                        </li>
-                      ))}
-                    </ul>
-                  )
+                ) : card && record ? (
+                  <RecordCardBody card={card} answer={record} patient={record.patient} />
                 ) : (
-                  <p className="vh-muted">{INSTALLING}</p>
+                  <TimelineView events={timeline} emptyText="No recorded encounters yet." />
                 )}
               </div>
             </div>
@@ -281,6 +241,7 @@ export default function PatientDirectoryPage() {
         initialPatient={intake?.patient ?? null}
         onSuccess={registered}
       />
+      <PatientIntakeDossierModal isOpen={dossierFor !== null} onClose={() => setDossierFor(null)} patientId={dossierFor} onPatientUpdated={edited} />
       <EditPatientModal isOpen={editing !== null} onClose={() => setEditing(null)} patient={editing} onSuccess={edited} />
       {toast}
     </div>

@@ -1,8 +1,11 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
 import { calculateAgeFromDOB } from "../../core/format";
+import { isInstalledPage } from "../../core/installed-pages";
 import { Alert, Badge, Button, Dialog, SelectField, TextAreaField, TextField } from "../../core/ui";
-import { createUnifiedPatientIntake, getIntakeDropdownOptions, searchPatients } from "./api";
+import { createUnifiedPatientIntake, getIntakeDropdownOptions } from "./api";
+import { usePatientSearch } from "./use-patient-search";
 import { EditPatientModal } from "./EditPatientModal";
+import { PatientIntakeDossierModal } from "./PatientIntakeDossierModal";
 import {
   ageLabel,
   anyService,
@@ -84,7 +87,6 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
   const [submitting, setSubmitting] = useState(false);
   const [success, setSuccess] = useState<Success | null>(null);
   const [search, setSearch] = useState("");
-  const [hits, setHits] = useState<PatientRow[]>([]);
   const [editOpen, setEditOpen] = useState(false);
   const [copied, setCopied] = useState(false);
 
@@ -112,26 +114,10 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
     setDuplicate(null);
     setSuccess(null);
     setSearch("");
-    setHits([]);
     void loadOptions();
   }, [isOpen, initialMode, initialPatient, loadOptions]);
 
-  // Existing-patient search: two characters, 250 ms after the last keystroke.
-  useEffect(() => {
-    if (form.mode !== "EXISTING" || search.trim().length < 2) {
-      setHits([]);
-      return;
-    }
-    let live = true;
-    const timer = window.setTimeout(async () => {
-      const r = await searchPatients({ query: search.trim(), page: 1, pageSize: 8, countTotal: false });
-      if (live) setHits(r.success ? r.data.patients : []);
-    }, 250);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-    };
-  }, [search, form.mode]);
+  const hits = usePatientSearch(search, { enabled: form.mode === "EXISTING", pageSize: 8, delayMs: 250 });
 
   useEffect(() => {
     if (!problem?.field) return;
@@ -234,7 +220,6 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
   const chooseExisting = (p: PatientRow) => {
     setForm({ ...form, existingPatient: p });
     setSearch(patientChoiceLabel(p));
-    setHits([]);
     clearMessages();
   };
 
@@ -544,6 +529,7 @@ function SuccessScreen({ success, onClose, restart, copied, setCopied, editOpen,
   onEdited: (p: PatientRow) => void;
 }) {
   const { result, services } = success;
+  const [dossierOpen, setDossierOpen] = useState(false);
   const p = result.patient;
   const code = p.patient_code || p.registration_serial || p.id.slice(0, 8);
   const age = p.dob ? `${calculateAgeFromDOB(p.dob)} বছর` : typeof p.age === "number" ? `${p.age} বছর` : "N/A";
@@ -564,7 +550,7 @@ function SuccessScreen({ success, onClose, restart, copied, setCopied, editOpen,
   };
   return (
     <>
-      <Dialog isOpen onClose={onClose} size="lg" title="নিবন্ধন ও ভর্তি সফল (Registration Complete)">
+      <Dialog isOpen={!dossierOpen} onClose={onClose} size="lg" title="নিবন্ধন ও ভর্তি সফল (Registration Complete)">
         <div className="pt-success">
           <p>Patient record created. You can view the full dossier, edit details, or proceed directly to billing.</p>
           <Badge tone="success">সফলভাবে নিবন্ধিত / Active Patient</Badge>
@@ -597,15 +583,17 @@ function SuccessScreen({ success, onClose, restart, copied, setCopied, editOpen,
           <p>{success.referral ? "✓ রেফারেল এজেন্ট কমিশন: রোগীর ছাড় বাদে নেট বিলের ওপর প্রদেয়" : "সরাসরি হাসপাতাল রোগী (No Referral Broker)"}</p>
         </div>
         <div className="pt-actions">
-          <Button variant="secondary" disabled title={INSTALLING}>
+          <Button variant="secondary" onClick={() => setDossierOpen(true)}>
             ইনটেক ফাইল / ডসিয়ার দেখুন (View Intake Dossier)
           </Button>
           <Button variant="secondary" onClick={() => setEditOpen(true)}>
             তথ্য সংশোধন (Edit)
           </Button>
-          <a className="vh-btn vh-btn-secondary vh-btn-md" href={`/app/billing?code=${encodeURIComponent(p.patient_code || p.id)}`} title="Auto-load Services & Invoice">
-            সরাসরি বিলিংয়ে যান (Billing)
-          </a>
+          {isInstalledPage("/app/billing") ? (
+            <a className="vh-btn vh-btn-secondary vh-btn-md" href={`/app/billing?code=${encodeURIComponent(p.patient_code || p.id)}`} title="Auto-load Services & Invoice">
+              সরাসরি বিলিংয়ে যান (Billing)
+            </a>
+          ) : null}
           <Button variant="secondary" onClick={restart}>
             ➕ নতুন রোগী নিবন্ধন করুন (Register Another)
           </Button>
@@ -613,6 +601,7 @@ function SuccessScreen({ success, onClose, restart, copied, setCopied, editOpen,
         </div>
       </Dialog>
       <EditPatientModal isOpen={editOpen} onClose={() => setEditOpen(false)} patient={p} onSuccess={onEdited} />
+      <PatientIntakeDossierModal isOpen={dossierOpen} onClose={() => setDossierOpen(false)} patientId={p.id} onPatientUpdated={onEdited} />
     </>
   );
 }

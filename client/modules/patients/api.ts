@@ -1,5 +1,5 @@
 import { callAction, type ActionResult } from "../../core/backend";
-import type { IntakeOptions, IntakeResult, Patient360, PatientRow } from "./types";
+import type { IntakeDossier, IntakeOptions, IntakeResult, Patient360, PatientRow } from "./types";
 
 // `countTotal: false` for pickers that show only the first hits: `totalCount` is then null.
 export function searchPatients(args: {
@@ -23,6 +23,10 @@ export function getPatientById(patientId: string) {
 
 export function getPatient360(patientId: string) {
   return callAction<Patient360>("getPatient360Action", { patientId });
+}
+
+export function getPatientIntakeDossier(patientId: string) {
+  return callAction<IntakeDossier>("getPatientIntakeDossierAction", { patientId });
 }
 
 export function getIntakeDropdownOptions() {

@@ -121,8 +121,12 @@ export interface TimelineEvent {
   color: string;
 }
 
+// The registry's own fields, then the sections other modules add (see record-cards.ts).
 export interface Patient360 {
   patient: PatientRow;
+  restrictedSections?: string[];
+  unavailableSections?: string[];
+  [section: string]: unknown;
   allergies: Record<string, unknown>[];
   alerts: Record<string, unknown>[];
   visits: Record<string, unknown>[];
@@ -130,4 +134,32 @@ export interface Patient360 {
   diagnoses: Record<string, unknown>[];
   notes: Record<string, unknown>[];
   timeline: TimelineEvent[];
+}
+
+export interface IntakeDossier {
+  patient: PatientRow;
+  registrationDetails: { registeredAt: string | null; registrationSerial: string | null; patientCode: string | null };
+  concession: {
+    episode_number: string;
+    opened_at: string;
+    referral_agent_id: string | null;
+    admission_discount_amount: number;
+    admission_discount_percentage: number;
+    admission_discount_reason: string | null;
+  } | null;
+  latestOpdEncounter: {
+    id: string;
+    visit_number: string;
+    admitted_at: string;
+    status: string;
+    chief_complaint: string | null;
+    discharged_at: string | null;
+    doctor_name: string | null;
+    department_name: string | null;
+  } | null;
+  latestVitals: Record<string, unknown> | null;
+  recentDiagnoses: { id: string; icd_code: string | null; diagnosis_name: string; diagnosis_type: string; recorded_at: string }[];
+  restrictedSections?: string[];
+  unavailableSections?: string[];
+  [section: string]: unknown;
 }

@@ -9,6 +9,7 @@ void register_outpatient_actions(ActionRegistry& registry) {
     register_booking_actions(registry);
     register_queue_actions(registry);
     register_prescription_actions(registry);
+    register_patient_sections();
 }
 
 }  // namespace vhms::outpatient

@@ -9,6 +9,7 @@ Json search_patients(ActionContext& ctx, const Json& args);
 Json get_patients(ActionContext& ctx, const Json& args);
 Json get_patient_by_id(ActionContext& ctx, const Json& args);
 Json get_patient_360(ActionContext& ctx, const Json& args);
+Json get_patient_intake_dossier(ActionContext& ctx, const Json& args);
 Json create_unified_patient_intake(ActionContext& ctx, const Json& args);
 Json get_intake_dropdown_options(ActionContext& ctx, const Json& args);
 Json update_patient(ActionContext& ctx, const Json& args);

@@ -104,6 +104,7 @@ void gather(Json& out, const ClinicalRecord& r) {
                             "Medical Document Vaulted: " + text(row, "file_name"),
                             text(row, "file_type").empty() ? "Medical File" : "Category: " + text(row, "file_type"),
                             "slate"));
+    for (const auto& e : r.module_events) out.push_back(e);
 }
 }  // namespace
 
@@ -116,7 +117,7 @@ Json build_patient_timeline(const ClinicalRecord& record) {
     }
     std::vector<std::pair<TimePoint, Json>> keyed;
     for (auto& e : events) {
-        const auto t = parse_iso_timestamp(e["date"].get<std::string>());
+        const auto t = parse_iso_timestamp(e.value("date", ""));
         keyed.emplace_back(t.value_or(TimePoint::min()), std::move(e));
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

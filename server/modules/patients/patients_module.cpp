@@ -20,9 +20,14 @@ void register_patients_actions(ActionRegistry& r) {
     r.add("getPatientsAction", options("patients.view", "401 Unauthorized", "Failed to load patients"), get_patients);
     // {patientId} -> {patient}
     r.add("getPatientByIdAction", options("patients.view", kNoSession, "Failed to load patient."), get_patient_by_id);
-    // {patientId} -> {patient, allergies, alerts, visits, vitals, diagnoses, notes, timeline}
+    // {patientId} -> {patient, allergies, alerts, visits, vitals, diagnoses, notes, timeline, the other
+    // modules' sections (record_sections.hpp), restrictedSections, unavailableSections}
     r.add("getPatient360Action", options("patients.view", kNoSession, "Failed to load Patient 360 data."),
           get_patient_360);
+    // {patientId} -> {patient, registrationDetails, concession, latestOpdEncounter, latestVitals,
+    // recentDiagnoses, the other modules' sections, restrictedSections, unavailableSections}
+    r.add("getPatientIntakeDossierAction",
+          options("patients.view", kNoSession, "Failed to load patient intake dossier."), get_patient_intake_dossier);
     // intake input -> {patient, episodeId, episodeNumber, opdVisitId, opdVisitNumber, ipdVisitId, ...,
     // encounterAt}; a duplicate stops it with {success: false, error, duplicateWarning}
     r.add("createUnifiedPatientIntakeAction",

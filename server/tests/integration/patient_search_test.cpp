@@ -124,7 +124,7 @@ TEST_F(PatientSearch, AnotherOrganisationSeesNoneOfThem) {
     ASSERT_EQ(search["data"]["patients"].size(), 1u);
     EXPECT_EQ(search["data"]["patients"][0]["id"], own["id"]);
     EXPECT_EQ(call("getPatientsAction", Json::object(), foreign)["data"]["patients"].size(), 1u);
-    for (const char* action : {"getPatientByIdAction", "getPatient360Action"})
+    for (const char* action : {"getPatientByIdAction", "getPatient360Action", "getPatientIntakeDossierAction"})
         EXPECT_EQ(call(action, {{"patientId", rahim["id"]}}, foreign)["error"], "Patient record not found.") << action;
     EXPECT_EQ(found({{"query", "rahim"}}), Names({"Md. Rahim Uddin"}));
 }
