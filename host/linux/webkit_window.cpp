@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "app_icon.hpp"
+#include "new_window.hpp"
 #include "window.hpp"
 
 namespace vhms::host {
@@ -40,6 +41,13 @@ SelfTest self_test_mode() {
     if (!value) return SelfTest::off;
     const std::string_view v = value;
     return v == "1" ? SelfTest::report_and_close : v == "stay" ? SelfTest::report : SelfTest::off;
+}
+
+// VHMS_DESKTOP_AUTOMATION=1 lets a WebDriver client (WebKitWebDriver) drive the window, for the
+// end-to-end tests; unset, the web view refuses automation as it does by default.
+bool automation_mode() {
+    const char* value = std::getenv("VHMS_DESKTOP_AUTOMATION");
+    return value && std::string_view(value) == "1";
 }
 
 struct Host {
@@ -137,6 +145,8 @@ for (let i = 0; i < 200 && !document.getElementById("root")?.firstElementChild; 
   await new Promise((resolve) => setTimeout(resolve, 25));
 const previous = localStorage.getItem("vhms_selftest");
 localStorage.setItem("vhms_selftest", "kept");
+window.open("/about", "_blank");
+window.open("https://velmora-hospital.example/", "_blank");
 return [document.title, String(document.getElementById("root")?.childElementCount ?? -1), previous ?? ""].join("\n");
 )js";
 
@@ -239,6 +249,62 @@ void set_icons(GtkWindow* window) {
     g_list_free_full(icons, g_object_unref);
 }
 
+// ---------------------------------------------------------------- new windows
+
+void show_new_window(WebKitWebView* view, gpointer) { gtk_widget_show_all(gtk_widget_get_toplevel(GTK_WIDGET(view))); }
+
+void close_new_window(WebKitWebView* view, gpointer) { gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view))); }
+
+// "Public Website" and every link or script that asks for a new window: the application's own
+// pages in a second window that shares the sign-in, web addresses in the system's browser.
+GtkWidget* create_new_window(WebKitWebView* view, WebKitNavigationAction* action, gpointer data) {
+    const Host& host = *static_cast<const Host*>(data);
+    const char* requested = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string uri = requested ? requested : "";
+    switch (new_window_for(uri, catalogue::kHostOrigin)) {
+        case NewWindow::system_browser: {
+            if (host.self_test != SelfTest::off) {
+                report("open-external uri=" + uri);
+                return nullptr;
+            }
+            GError* error = nullptr;
+            if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+                std::fprintf(stderr, "vhms-desktop: cannot open %s: %s\n", uri.c_str(), error ? error->message : "?");
+                if (error) g_error_free(error);
+            }
+            return nullptr;
+        }
+        case NewWindow::refused:
+            return nullptr;
+        case NewWindow::app_window:
+            if (host.self_test != SelfTest::off) report("new-window uri=" + uri);
+            break;
+    }
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), std::string(host.context->window.title).c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), host.context->window.width, host.context->window.height);
+    set_icons(GTK_WINDOW(window));
+    GtkWidget* second = webkit_web_view_new_with_related_view(view);
+    g_signal_connect(second, "create", G_CALLBACK(create_new_window), data);
+    g_signal_connect(second, "ready-to-show", G_CALLBACK(show_new_window), nullptr);
+    g_signal_connect(second, "close", G_CALLBACK(close_new_window), nullptr);
+    gtk_container_add(GTK_CONTAINER(window), second);
+    return second;
+}
+
+// ---------------------------------------------------------------- automation (tests only)
+
+WebKitWebView* automation_view(WebKitAutomationSession*, gpointer data) { return static_cast<Host*>(data)->view; }
+
+void automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    const Host& host = *static_cast<const Host*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, std::string(host.context->identity.package_name).c_str());
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(automation_view), data);
+}
+
 WebKitWebContext* make_web_context(const AppContext& context, Host& host) {
     // A data directory of our own keeps Web Storage (the sign-in, workstation settings) across
     // restarts and apart from any other WebKit program of the user.
@@ -257,6 +323,10 @@ WebKitWebContext* make_web_context(const AppContext& context, Host& host) {
     webkit_security_manager_register_uri_scheme_as_secure(security, context.scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, context.scheme.c_str());
     webkit_web_context_register_uri_scheme(web, context.scheme.c_str(), answer_request, &host, nullptr);
+    if (automation_mode()) {
+        webkit_web_context_set_automation_allowed(web, TRUE);
+        g_signal_connect(web, "automation-started", G_CALLBACK(automation_started), &host);
+    }
     return web;
 }
 
@@ -287,10 +357,13 @@ std::string run_main_window(const AppContext& context) {
     set_icons(window);
     g_signal_connect(host.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-    // Not connected on purpose: "notify::title" (the title stays fixed) and "create" (without a
-    // handler, window.open() and target=_blank make no second window). WebKitGTK binds no zoom
+    // Not connected on purpose: "notify::title" (the title stays fixed). WebKitGTK binds no zoom
     // keys of its own, so zoom hot keys stay off without further work.
-    host.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(web));
+    host.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "is-controlled-by-automation",
+                                             automation_mode() ? TRUE : FALSE, nullptr));
+    g_signal_connect(host.view, "create", G_CALLBACK(create_new_window), &host);
+    if (host.self_test != SelfTest::off)
+        webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(host.view), TRUE);
     g_signal_connect(host.view, "load-changed", G_CALLBACK(load_changed), &host);
     g_signal_connect(host.view, "load-failed", G_CALLBACK(load_failed), &host);
     g_signal_connect(host.view, "web-process-terminated", G_CALLBACK(web_process_terminated), &host);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts vhms-desktop under a virtual X server in self-test mode and checks what it shows:
 # one window with the fixed title and size, centred, the start page from the catalogue with its
-# module script running, Web Storage kept across a restart, and a clean exit (web processes
-# included) when the window closes.
+# module script running, new-window requests sent where they belong, Web Storage kept across a
+# restart, and a clean exit (web processes included) when the window closes.
 set -uo pipefail
 host="$1"
 index="$2"  # the index.html the catalogue was built from
@@ -41,6 +41,9 @@ if grep -q 'id="root"' "$index"; then
     fail "the page's module script did not render (blocked by the policy or the scheme?)"
 fi
 expect_line 1 "stored-before="
+# A new-window request: the application's own page in a second window, the web in the browser.
+expect_line 1 "new-window uri=vhms://app/about"
+expect_line 1 "open-external uri=https://velmora-hospital.example/"
 expect_line 1 "closing"
 expect_line 1 "closed"
 [[ -d "$XDG_DATA_HOME/vhms" ]] || fail "no data directory under XDG_DATA_HOME/vhms"

@@ -4,12 +4,8 @@ import { Alert } from "../ui/Alert";
 import { Button } from "../ui/Button";
 import { TextField } from "../ui/Field";
 import { AuthLayout } from "./AuthLayout";
+import { recoveryReturnAddress } from "./recovery-address";
 import { mapSafeAuthError } from "./safe-errors";
-
-// The link comes back to this client's own origin, wherever it runs.
-export function recoveryReturnAddress(location: Pick<Location, "protocol" | "host"> = window.location): string {
-  return `${location.protocol}//${location.host}/auth/confirm`;
-}
 
 export default function ForgotPasswordPage() {
   const [email, setEmail] = useState("");

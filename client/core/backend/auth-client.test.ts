@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { recoveryReturnAddress } from "../auth/recovery-address";
 import { AuthClient, CODE_VERIFIER_STORAGE_KEY, SESSION_STORAGE_KEY, type AuthSession } from "./auth-client";
 import { codeChallengeFor } from "./pkce";
 
@@ -151,6 +152,27 @@ describe("AuthClient", () => {
     client.onAuthStateChange((e) => events.push(e));
     await client.verifyOtp({ type: "recovery", token_hash: "th" });
     expect(events).toContain("PASSWORD_RECOVERY");
+  });
+});
+
+describe("AuthClient recovery from the desktop window", () => {
+  it("names no return address and binds the mail to no storage, so the link opens in any browser", async () => {
+    localStorage.clear();
+    const { calls, fetchImpl } = fakeService(() => json(200, {}));
+    const client = new AuthClient({ baseUrl: "http://127.0.0.1:8080", fetchImpl });
+    const { error } = await client.resetPasswordForEmail("desk@velmora.example", { redirectTo: recoveryReturnAddress({ protocol: "vhms:", host: "app" }) });
+    expect(error).toBeNull();
+    expect(calls[0]!.url).toBe("http://127.0.0.1:8080/auth/v1/recover");
+    expect(calls[0]!.body).toEqual({ email: "desk@velmora.example" });
+    expect(localStorage.getItem(CODE_VERIFIER_STORAGE_KEY)).toBeNull();
+  });
+
+  it.each([
+    ["http:", "10.0.0.5:8080", "http://10.0.0.5:8080/auth/confirm"],
+    ["https:", "hms.velmora-hospital.example", "https://hms.velmora-hospital.example/auth/confirm"],
+    ["vhms:", "app", null],
+  ])("a page on %s %s names %j as the return address", (protocol, host, expected) => {
+    expect(recoveryReturnAddress({ protocol, host })).toBe(expected);
   });
 });
 

@@ -199,11 +199,13 @@ export class AuthClient {
 
   // ------------------------------------------------------------ recovery
 
-  async resetPasswordForEmail(email: string, options: { redirectTo: string }): Promise<{ data: object | null; error: AuthError | null }> {
+  // Without a return address the service links to its own public address, in another browser,
+  // so the link carries a one-time token hash: a code bound to this storage could not be used there.
+  async resetPasswordForEmail(email: string, options: { redirectTo: string | null }): Promise<{ data: object | null; error: AuthError | null }> {
     const body: Record<string, string> = { email };
     // Plain http on the hospital network has no digest interface; the mail then carries a
     // one-time token hash instead of a code bound to this browser.
-    if (typeof crypto !== "undefined" && crypto.subtle) {
+    if (options.redirectTo && typeof crypto !== "undefined" && crypto.subtle) {
       const verifier = createCodeVerifier();
       try {
         body.code_challenge = await codeChallengeFor(verifier);
@@ -214,7 +216,8 @@ export class AuthClient {
         delete body.code_challenge_method;
       }
     }
-    const res = await this.request<object>("POST", `/recover?redirect_to=${encodeURIComponent(options.redirectTo)}`, { body });
+    const query = options.redirectTo ? `?redirect_to=${encodeURIComponent(options.redirectTo)}` : "";
+    const res = await this.request<object>("POST", `/recover${query}`, { body });
     return res.error ? { data: null, error: res.error } : { data: res.data ?? {}, error: null };
   }
 

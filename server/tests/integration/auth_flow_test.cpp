@@ -169,10 +169,13 @@ TEST_F(AuthFlow, PasswordChangeClearsTheTemporaryFlagAndEndsOtherSessions) {
 }
 
 TEST_F(AuthFlow, RecoveryByTokenHashWorksOnce) {
-    const HttpResult sent = svc->post("/auth/v1/recover?redirect_to=vhms://app/auth/confirm", {{"email", "admin@test.example"}});
+    // As the desktop window asks: no return address and no code challenge, so the link names the
+    // service's public address and carries a token hash any browser can use.
+    const HttpResult sent = svc->post("/auth/v1/recover", {{"email", "admin@test.example"}});
     ASSERT_EQ(sent.status, 200) << sent.body;
     const std::string link = last_mailed_link();
-    EXPECT_TRUE(link.starts_with("vhms://app/auth/confirm?token_hash=")) << link;
+    EXPECT_TRUE(link.starts_with(svc->settings().public_url + "/auth/confirm?token_hash=")) << link;
+    EXPECT_NE(link.find("&type=recovery"), std::string::npos) << link;
     const Json verify = {{"type", "recovery"}, {"token_hash", query_value(link, "token_hash")}};
     const HttpResult first = svc->post("/auth/v1/verify", verify);
     ASSERT_EQ(first.status, 200) << first.body;
