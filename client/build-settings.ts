@@ -31,3 +31,19 @@ export function renderOfflineWorker(source: string, values: OfflineWorkerValues 
   const literal = (text: string) => JSON.stringify(text).slice(1, -1);
   return source.replaceAll("%VHMS_APP_VERSION%", literal(values.appVersion)).replaceAll("%VHMS_BACKEND_URL%", literal(values.backendUrl));
 }
+
+// The facts the generated metadata files state; the public website's address may be overridden
+// for the build (VHMS_PUBLIC_SITE_URL).
+export function siteFacts(): import("./build-files.ts").SiteFacts {
+  const profile = JSON.parse(readFileSync(new URL("../config/hospital.json", import.meta.url), "utf8")) as Record<string, string>;
+  return {
+    site: env("VHMS_PUBLIC_SITE_URL", profile.website ?? "").replace(/\/+$/, ""),
+    name: profile.name ?? "",
+    banglaName: profile.banglaName ?? "",
+    address: profile.normalizedAddress ?? "",
+    phone: profile.phone ?? "",
+    emergencyHotline: profile.emergencyHotline ?? "",
+    email: profile.email ?? "",
+    version: (profile.appVersion ?? "").replace(/^v/, ""),
+  };
+}

@@ -31,6 +31,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/prescriptions": () => import("./modules/outpatient/PrescriptionsPage"),
   "/app/patients": () => import("./modules/patients/PatientDirectoryPage"),
   "/app/patients/preview": () => import("./modules/patients/Patient360Page"),
+  "/docs/presentation": () => import("./public/PresentationPage"),
   "/_not-found": () => import("./core/NotFoundPage"),
   "/404": () => import("./core/NotFoundPage"),
 };

@@ -108,6 +108,7 @@ export const routes: RouteDef[] = [
   ...authRoutes,
   ...displayRoutes,
   ...staffRoutes,
+  { path: "/docs/presentation", kind: "system", title: "Staff Training Presentation" },
   { path: "/_not-found", kind: "system", title: "Page Not Found" },
   { path: "/404", kind: "system", title: "Page Not Found" },
 ];

@@ -1,9 +1,10 @@
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, relative, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import { pageFileFor, routes } from "./routes.ts";
-import { buildDefines, renderOfflineWorker } from "./build-settings.ts";
+import { buildDefines, renderOfflineWorker, siteFacts } from "./build-settings.ts";
+import { desktopManifestJson, healthJson, llmsTxt, robotsTxt, sitemapXml } from "./build-files.ts";
 import type { Plugin } from "vite";
 
 const clientDir = dirname(fileURLToPath(import.meta.url));
@@ -41,27 +42,50 @@ function writePages(): Record<string, string> {
   return inputs;
 }
 
-// Fills the version and backend address into the copied offline worker.
-function offlineWorker(): Plugin {
+// Work on the build output once the bundle is written.
+function afterBuild(name: string, work: (outDir: string) => void): Plugin {
   let outDir = resolve(clientDir, "dist");
   return {
-    name: "vhms-offline-worker",
+    name,
     apply: "build",
     configResolved(config) {
       outDir = resolve(config.root, config.build.outDir);
     },
     closeBundle() {
-      const file = resolve(outDir, "sw.js");
-      if (existsSync(file)) writeFileSync(file, renderOfflineWorker(readFileSync(file, "utf8")));
+      work(outDir);
     },
   };
 }
+
+// Fills the version and backend address into the copied offline worker.
+const offlineWorker = () =>
+  afterBuild("vhms-offline-worker", (outDir) => {
+    const file = resolve(outDir, "sw.js");
+    if (existsSync(file)) writeFileSync(file, renderOfflineWorker(readFileSync(file, "utf8")));
+  });
+
+// The metadata files and the logo, generated into the build output.
+const metadataFiles = () =>
+  afterBuild("vhms-metadata-files", (outDir) => {
+    const facts = siteFacts();
+    const now = new Date();
+    const write = (file: string, text: string) => {
+      mkdirSync(dirname(resolve(outDir, file)), { recursive: true });
+      writeFileSync(resolve(outDir, file), text);
+    };
+    write("robots.txt", robotsTxt(facts));
+    write("sitemap.xml", sitemapXml(facts, routes, now.toISOString().slice(0, 10)));
+    write("llms.txt", llmsTxt(facts, routes));
+    write("api/health.json", healthJson(facts, now.toISOString(), process.env.NODE_ENV ?? "production"));
+    write("downloads/desktop/latest.json", desktopManifestJson(facts));
+    copyFileSync(resolve(clientDir, "static/icons/icon-512.png"), resolve(outDir, "logo.png"));
+  });
 
 export default defineConfig(() => ({
   root: pagesDir,
   publicDir: resolve(clientDir, "static"),
   define: buildDefines(),
-  plugins: [offlineWorker()],
+  plugins: [offlineWorker(), metadataFiles()],
   oxc: { jsx: { runtime: "automatic" as const } },
   build: {
     outDir: resolve(clientDir, "dist"),

@@ -6,6 +6,7 @@
 #include "auth/auth_actions.hpp"
 #include "auth/auth_api.hpp"
 #include "client_files.hpp"
+#include "desktop_downloads.hpp"
 #include "core/health.hpp"
 #include "core/hospital_profile.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
@@ -20,9 +21,13 @@ struct Service::Parts {
     ActionRegistry actions;
     auth::AuthApi auth;
     http::Router router;
+    DesktopDownloads downloads;
 
     explicit Parts(const Settings& s)
-        : pool(s.database_url, s.workers), actions(pool, sessions, hospital_organization_id()), auth(s, pool, sessions) {}
+        : pool(s.database_url, s.workers),
+          actions(pool, sessions, hospital_organization_id()),
+          auth(s, pool, sessions),
+          downloads(std::filesystem::path(s.state_dir) / "downloads" / "desktop") {}
 };
 
 Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(settings)) {
@@ -36,6 +41,12 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
 
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);
+    p.router.exact("GET", "/downloads/desktop/latest.json", [&p](const http::Request&) { return p.downloads.manifest(); });
+    p.router.prefix("GET", "/downloads/desktop/", [&p](const http::Request& req) {
+        const std::string_view rest = std::string_view(req.path).substr(std::string_view("/downloads/desktop/").size());
+        // The download page itself ("/downloads/desktop/") is the client's.
+        return rest.empty() ? serve_client_file(req) : p.downloads.file(rest);
+    });
     add_action_routes(p.router, p.actions);
     p.router.fallback(serve_client_file);
 }

@@ -191,3 +191,43 @@ export async function getEmergencyTriageBoardAction(signal?: AbortSignal): Promi
   const r = await publicCall<{ success: boolean; error?: string; visits?: unknown }>("getEmergencyTriageBoardAction", {}, signal);
   return r.success ? { success: true, visits: listOf<EmergencyVisit>(r.visits) } : { success: false, error: r.error ?? "", visits: [] };
 }
+
+// ---------------------------------------------------------------- desktop downloads
+
+export interface DesktopArtifact {
+  file: string;
+  kind: string;
+  platform: string;
+  version: string;
+  size: number;
+  sha256: string;
+  url: string; // on the service, e.g. "/downloads/desktop/<file>"
+  published: string;
+}
+
+export interface DesktopRelease {
+  version: string;
+  name: string;
+  notes: string;
+  pub_date: string | null;
+  artifacts: DesktopArtifact[];
+  artifact_status: string;
+}
+
+// The installers the service really holds, read from its state directory (not a page file).
+export async function getDesktopRelease(): Promise<DesktopRelease> {
+  let response: Response;
+  try {
+    response = await fetch(`${backendUrl()}/downloads/desktop/latest.json`, { cache: "no-store", credentials: "omit" });
+  } catch {
+    throw new PublicNetworkError("[getDesktopRelease] the service could not be reached");
+  }
+  const body = (await response.json().catch(() => null)) as DesktopRelease | null;
+  if (!response.ok || !body || !Array.isArray(body.artifacts)) {
+    throw new PublicNetworkError(`[getDesktopRelease] unexpected answer (HTTP ${response.status})`);
+  }
+  return body;
+}
+
+// Where a download is fetched: the service itself, also from the desktop window.
+export const downloadAddress = (artifact: Pick<DesktopArtifact, "url">) => `${backendUrl()}${artifact.url}`;

@@ -1,3 +1,6 @@
+import { createHash } from "node:crypto";
+import { mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { createAccount, sql } from "./support/accounts";
 import { expect, test } from "./support/fixtures";
 import { runInfo } from "./support/run-info";
@@ -189,7 +192,7 @@ test.describe("public website and lobby boards", () => {
       ["/privacy", "Privacy Policy & Data Security"],
       ["/terms", "Terms of Service"],
       ["/consent", "Patient Data Consent Portal & Privacy Choices"],
-      ["/downloads/desktop", "VHMS Desktop for Windows — Version 1.1.89"],
+      ["/downloads/desktop", "VHMS Desktop — Version 1.1.89"],
     ];
     for (const [path, heading] of pages) {
       await page.goto(path);
@@ -216,5 +219,47 @@ test.describe("public website and lobby boards", () => {
       "Shirin Akter|01711222333|Lab Report Inquiry",
     );
     expect(pageErrors).toEqual([]);
+  });
+
+  test("the site's metadata files and the download page tell only what exists", async ({ page, request }) => {
+    const files: [string, string, RegExp][] = [
+      ["/robots.txt", "text/plain", /Disallow: \/app\/[\s\S]*Sitemap: https?:\/\/\S+\/sitemap\.xml/],
+      ["/sitemap.xml", "xml", /<loc>https?:\/\/[^<]+\/doctors<\/loc>/],
+      ["/llms.txt", "text/plain", /\[Doctors\]\(https?:\/\/\S+\/doctors\)/],
+      ["/api/health.json", "application/json", /"type": "static_deployment_metadata"/],
+      ["/logo.png", "image/png", /PNG/],
+      ["/icons/icon-192.svg", "image/svg+xml", /<svg/],
+      ["/icons/icon-512.svg", "image/svg+xml", /<svg/],
+      ["/docs/presentation", "text/html", /<div id="root"/],
+    ];
+    for (const [path, type, content] of files) {
+      const res = await request.get(path);
+      expect(res.status(), path).toBe(200);
+      expect(res.headers()["content-type"], path).toContain(type);
+      expect((await res.body()).toString("latin1"), path).toMatch(content);
+    }
+
+    // Nothing published yet: the page says how to install instead of offering files.
+    await page.goto("/downloads/desktop");
+    await expect(page.getByRole("heading", { name: "How to install" })).toBeVisible();
+    await expect(page.getByRole("link", { name: "Download" })).toHaveCount(0);
+
+    const folder = join(runInfo().stateDir, "downloads", "desktop");
+    const file = join(folder, "velmora-hospital-desktop_1.1.89_amd64.deb");
+    const bytes = Buffer.from("!<arch>\ndebian-binary   2.0\n");
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(file, bytes);
+    try {
+      await page.reload();
+      const listed = page.getByRole("listitem").filter({ hasText: "velmora-hospital-desktop_1.1.89_amd64.deb" });
+      await expect(listed.getByText("Debian package · linux-x86_64 · 1.1.89")).toBeVisible();
+      await expect(listed.getByText(`${bytes.length} bytes`)).toBeVisible();
+      await expect(listed.getByText(`SHA-256: ${createHash("sha256").update(bytes).digest("hex").toUpperCase()}`)).toBeVisible();
+      const href = await listed.getByRole("link", { name: "Download" }).getAttribute("href");
+      const downloaded = await request.get(href!);
+      expect(Buffer.from(await downloaded.body()).equals(bytes)).toBe(true);
+    } finally {
+      rmSync(file, { force: true });
+    }
   });
 });
