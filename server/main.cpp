@@ -15,6 +15,9 @@
 #include "core/log.hpp"
 #include "core/settings.hpp"
 #include "demo/seed_demo.hpp"
+#include "operations/backup.hpp"
+#include "operations/restore.hpp"
+#include "operations/status.hpp"
 #include "service.hpp"
 
 namespace {
@@ -27,6 +30,12 @@ constexpr std::string_view kUsage =
     "                                or generated and printed once when standard input is a terminal;\n"
     "                                the account must change it at first sign-in\n"
     "       vhms-server seed-demo    load the demo organisation and its demo records (safe to repeat)\n"
+    "       vhms-server backup       dump the database and the secret key into a new file in the backup\n"
+    "                                directory (VHMS_BACKUP_DIR), keeping the newest VHMS_BACKUP_KEEP files\n"
+    "       vhms-server restore FILE [--force]\n"
+    "                                restore a backup into an empty database (the service stopped);\n"
+    "                                --force replaces one that holds records, backing it up first\n"
+    "       vhms-server status       version, database, migrations, connections and the last backup\n"
     "settings come from the environment: VHMS_DATABASE_URL, VHMS_DATABASE_OWNER_URL, VHMS_PORT, ...\n";
 
 int migrate(const vhms::Settings& settings) {
@@ -86,6 +95,38 @@ int seed_demo(const vhms::Settings& settings) {
     return 0;
 }
 
+int backup(const vhms::Settings& settings) {
+    const auto outcome = vhms::operations::create_backup(settings);
+    std::printf("backup written: %s (%ju bytes)\n", outcome.file.c_str(), outcome.bytes);
+    for (const auto& old : outcome.removed) std::printf("removed old backup: %s\n", old.c_str());
+    return 0;
+}
+
+int restore(const vhms::Settings& settings, int argc, char** argv) {
+    vhms::operations::RestoreOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--force")
+            options.force = true;
+        else if (options.file.empty() && !arg.starts_with("--"))
+            options.file = arg;
+        else
+            throw std::runtime_error("usage: vhms-server restore FILE [--force]");
+    }
+    if (options.file.empty()) throw std::runtime_error("usage: vhms-server restore FILE [--force]");
+    const auto outcome = vhms::operations::restore_backup(settings, options);
+    if (outcome.safety_backup) std::printf("the replaced contents were backed up to %s\n", outcome.safety_backup->c_str());
+    std::printf("restored %s; %d newer migration(s) applied; %s\n", options.file.c_str(), outcome.migrations_applied,
+                outcome.key_restored ? "secret key restored" : "the backup carried no secret key");
+    return 0;
+}
+
+int status(const vhms::Settings& settings) {
+    const auto report = vhms::operations::read_status(settings);
+    std::fputs(vhms::operations::format_status(report).c_str(), stdout);
+    return vhms::operations::healthy(report) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,15 +136,22 @@ int main(int argc, char** argv) {
             std::fputs(kUsage.data(), stdout);
             return 0;
         }
-        if (command != "serve" && command != "migrate" && command != "create-user" && command != "seed-demo") {
+        using Command = int (*)(const vhms::Settings&, int, char**);
+        static const std::map<std::string_view, Command> commands = {
+            {"serve", [](const vhms::Settings& s, int, char**) { return serve(s); }},
+            {"migrate", [](const vhms::Settings& s, int, char**) { return migrate(s); }},
+            {"create-user", create_user},
+            {"seed-demo", [](const vhms::Settings& s, int, char**) { return seed_demo(s); }},
+            {"backup", [](const vhms::Settings& s, int, char**) { return backup(s); }},
+            {"restore", restore},
+            {"status", [](const vhms::Settings& s, int, char**) { return status(s); }},
+        };
+        const auto found = commands.find(command);
+        if (found == commands.end()) {
             std::fputs(kUsage.data(), stderr);
             return 2;
         }
-        const auto settings = vhms::Settings::from_environment();
-        if (command == "serve") return serve(settings);
-        if (command == "migrate") return migrate(settings);
-        if (command == "create-user") return create_user(settings, argc, argv);
-        return seed_demo(settings);
+        return found->second(vhms::Settings::from_environment(), argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vhms-server: %s\n", e.what());
         return 1;

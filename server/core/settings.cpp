@@ -58,6 +58,10 @@ Settings Settings::from_environment() {
     s.public_url = env("VHMS_PUBLIC_URL", "http://127.0.0.1:" + std::to_string(s.port));
     while (!s.public_url.empty() && s.public_url.back() == '/') s.public_url.pop_back();
     s.secret_key_hex = env("VHMS_SECRET_KEY");
+    s.secret_key_path = env("VHMS_SECRET_KEY_FILE");
+    s.backup_dir = env("VHMS_BACKUP_DIR", s.state_dir + "/backups");
+    s.backup_keep = env_count("VHMS_BACKUP_KEEP", s.backup_keep, 10000);
+    s.pg_bin_dir = env("VHMS_PG_BIN", s.pg_bin_dir);
     s.smtp_url = env("VHMS_SMTP_URL");
     s.mail_from = env("VHMS_MAIL_FROM", s.mail_from);
     s.mail_dir = env("VHMS_MAIL_DIR", s.state_dir + "/mail");

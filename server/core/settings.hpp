@@ -24,12 +24,17 @@ struct Settings {
 
     std::string state_dir = ".";       // mail folder and generated keys live here by default
     std::string public_url;            // where browsers reach this service; recovery links may return here
-    std::string secret_key_hex;        // encrypts TOTP seeds; generated into state_dir when unset
+    std::string secret_key_hex;        // encrypts TOTP seeds; else read from (or generated into) the key file
+    std::string secret_key_path;       // default: state_dir/secret.key
     std::string smtp_url;              // smtp://host:587 (credentials in the URL); unset: mail folder
     std::string mail_from = "no-reply@velmora-hospital.example";
     std::string mail_dir;
 
-    std::string secret_key_file() const { return state_dir + "/secret.key"; }
+    std::string backup_dir;            // default: state_dir/backups
+    std::size_t backup_keep = 14;      // newest backups kept; older ones are removed after a backup
+    std::string pg_bin_dir = "/usr/lib/postgresql/15/bin";  // pg_dump and pg_restore
+
+    std::string secret_key_file() const { return secret_key_path.empty() ? state_dir + "/secret.key" : secret_key_path; }
     // Origins a recovery link may return to.
     std::vector<std::string> redirect_origins() const;
 
