@@ -43,10 +43,12 @@ std::string unique_suffix() {
 
 bool database_available() { return !env("VHMS_TEST_ADMIN_URL").empty(); }
 
-TestDatabase::TestDatabase() : admin_url_(env("VHMS_TEST_ADMIN_URL")), name_("t_" + unique_suffix()) {
+TestDatabase::TestDatabase(Start start) : admin_url_(env("VHMS_TEST_ADMIN_URL")), name_("t_" + unique_suffix()) {
     if (admin_url_.empty()) throw std::runtime_error("VHMS_TEST_ADMIN_URL is not set; run the tests with ./vhms test");
     db::Connection admin(admin_url_);
-    const std::string tmpl = env("VHMS_TEST_TEMPLATE").empty() ? "vhms_template" : env("VHMS_TEST_TEMPLATE");
+    const std::string tmpl = start == Start::empty                 ? "template0"
+                             : env("VHMS_TEST_TEMPLATE").empty() ? "vhms_template"
+                                                                 : env("VHMS_TEST_TEMPLATE");
     // Identifiers cannot be parameters; both names are ours (fixed prefix, digits).
     admin.exec_script("CREATE DATABASE " + name_ + " TEMPLATE " + tmpl + " OWNER vhms_owner");
 }

@@ -18,10 +18,12 @@ class Server;
 
 namespace vhms::test {
 
-// A database of its own, cloned from the migrated template that ./vhms test prepares.
+// A database of its own, cloned from the migrated template that ./vhms test prepares, or empty
+// (no schema at all) for tests of what fills one.
 class TestDatabase {
 public:
-    TestDatabase();
+    enum class Start { migrated, empty };
+    explicit TestDatabase(Start start = Start::migrated);
     ~TestDatabase();
     std::string url(const std::string& role) const;  // "vhms_app" or "vhms_owner"
     db::Connection owner() const { return db::Connection(url("vhms_owner")); }
