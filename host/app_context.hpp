@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/serve.hpp"
 
-// Everything the host needs to run, fixed at build time and assembled once on the start-up thread.
+// Everything the host needs to run, assembled once on the start-up thread: fixed at build time
+// except the backend address, which a workstation's desktop.conf may set.
 namespace vhms::host {
 
 struct Identity {
@@ -31,12 +33,17 @@ struct AppContext {
     Identity identity;
     WindowSettings window;
     const catalogue::Catalogue* catalogue = nullptr;
-    catalogue::ServeOptions serve;
     std::string scheme;     // of the private origin, "vhms"
     std::string start_url;  // "vhms://app/index.html"
+    std::string backend_url;  // where the pages find the service
+    std::string page_script;  // run in every page first; empty when the build-time address applies
+
+    catalogue::ServeOptions serve() const { return {catalogue::kPagePolicy, catalogue::kHostOrigin, backend_url}; }
 };
 
-// Throws std::runtime_error when the compiled-in catalogue cannot serve the start page.
-AppContext build_context();
+// The build-time settings with the backend address of the first desktop.conf of `config_files`
+// that names one. Throws std::runtime_error when the compiled-in catalogue cannot serve the start
+// page or a configuration file is invalid.
+AppContext build_context(const std::vector<std::string>& config_files);
 
 }  // namespace vhms::host

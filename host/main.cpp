@@ -1,10 +1,11 @@
-// vhms-desktop: the desktop window of VHMS. No arguments, no configuration file: everything is
-// fixed at build time.
+// vhms-desktop: the desktop window of VHMS. No arguments; the address of the hospital's service
+// comes from desktop.conf (the user's, else /etc/vhms/), else from the build.
 #include <cstdio>
 #include <exception>
 #include <optional>
 
 #include "app_context.hpp"
+#include "desktop_config.hpp"
 #include "startup_thread.hpp"
 #include "window.hpp"
 
@@ -19,7 +20,7 @@ int main() {
     std::exception_ptr failure;
     const bool ran = vhms::host::run_on_new_thread(kStartupStack, [&]() noexcept {
         try {
-            context.emplace(vhms::host::build_context());
+            context.emplace(vhms::host::build_context(vhms::host::desktop_config_files()));
         } catch (...) {
             failure = std::current_exception();
         }

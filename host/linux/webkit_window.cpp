@@ -96,14 +96,14 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
     if (method && std::string_view(method) != "GET" && std::string_view(method) != "HEAD") {
         catalogue::Response refused;
         refused.status = 405;
-        refused.headers = {{"Access-Control-Allow-Origin", std::string(host.context->serve.allow_origin)},
+        refused.headers = {{"Access-Control-Allow-Origin", std::string(catalogue::kHostOrigin)},
                            {"Content-Type", "text/plain; charset=utf-8"}};
         refused.body = "Method Not Allowed";
         finish(request, std::move(refused));
         return;
     }
     const std::string_view path = uri.substr(origin.size());
-    finish(request, catalogue::respond(*host.context->catalogue, path.empty() ? "/" : path, host.context->serve));
+    finish(request, catalogue::respond(*host.context->catalogue, path.empty() ? "/" : path, host.context->serve()));
 }
 
 // ---------------------------------------------------------------- self-test report
@@ -147,7 +147,8 @@ const previous = localStorage.getItem("vhms_selftest");
 localStorage.setItem("vhms_selftest", "kept");
 window.open("/about", "_blank");
 window.open("https://velmora-hospital.example/", "_blank");
-return [document.title, String(document.getElementById("root")?.childElementCount ?? -1), previous ?? ""].join("\n");
+return [document.title, String(document.getElementById("root")?.childElementCount ?? -1), previous ?? "",
+        globalThis.vhmsDesktop?.backendUrl ?? ""].join("\n");
 )js";
 
 void page_probed(GObject* view, GAsyncResult* result, gpointer data) {
@@ -159,10 +160,11 @@ void page_probed(GObject* view, GAsyncResult* result, gpointer data) {
         const std::string probe = text;
         g_free(text);
         g_object_unref(value);
-        const std::size_t a = probe.find('\n'), b = probe.find('\n', a + 1);
+        const std::size_t a = probe.find('\n'), b = probe.find('\n', a + 1), c = probe.find('\n', b + 1);
         report("page-title=" + probe.substr(0, a));
         report("root-children=" + probe.substr(a + 1, b - a - 1));
-        report("stored-before=" + probe.substr(b + 1));
+        report("stored-before=" + probe.substr(b + 1, c - b - 1));
+        report("page-backend=" + probe.substr(c + 1));
     } else {
         report(std::string("probe-failed=") + (error ? error->message : "?"));
         if (error) g_error_free(error);
@@ -359,8 +361,20 @@ std::string run_main_window(const AppContext& context) {
 
     // Not connected on purpose: "notify::title" (the title stays fixed). WebKitGTK binds no zoom
     // keys of its own, so zoom hot keys stay off without further work.
-    host.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "is-controlled-by-automation",
-                                             automation_mode() ? TRUE : FALSE, nullptr));
+    // The configured backend address reaches the pages as a script of the host's own, which
+    // runs before theirs; the page policy does not apply to it.
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    if (!context.page_script.empty()) {
+        WebKitUserScript* script = webkit_user_script_new(
+            context.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+            nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
+    // A second window made for the page (a related view) shares the same scripts.
+    host.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web, "user-content-manager", content,
+                                             "is-controlled-by-automation", automation_mode() ? TRUE : FALSE, nullptr));
+    g_object_unref(content);
     g_signal_connect(host.view, "create", G_CALLBACK(create_new_window), &host);
     if (host.self_test != SelfTest::off)
         webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(host.view), TRUE);

@@ -2,7 +2,8 @@
 # Starts vhms-desktop under a virtual X server in self-test mode and checks what it shows:
 # one window with the fixed title and size, centred, the start page from the catalogue with its
 # module script running, new-window requests sent where they belong, Web Storage kept across a
-# restart, and a clean exit (web processes included) when the window closes.
+# restart, a clean exit (web processes included) when the window closes, and the backend address
+# of the user's desktop.conf reaching the pages (an invalid one stopping the start).
 set -uo pipefail
 host="$1"
 index="$2"  # the index.html the catalogue was built from
@@ -44,6 +45,7 @@ expect_line 1 "stored-before="
 # A new-window request: the application's own page in a second window, the web in the browser.
 expect_line 1 "new-window uri=vhms://app/about"
 expect_line 1 "open-external uri=https://velmora-hospital.example/"
+expect_line 1 "page-backend="
 expect_line 1 "closing"
 expect_line 1 "closed"
 [[ -d "$XDG_DATA_HOME/vhms" ]] || fail "no data directory under XDG_DATA_HOME/vhms"
@@ -64,6 +66,21 @@ done
 # Web Storage written by the first run is there for the second.
 run 2
 expect_line 2 "stored-before=kept"
+
+mkdir -p "$XDG_CONFIG_HOME/vhms"
+echo "backend_url = http://10.1.2.3:8080/" >"$XDG_CONFIG_HOME/vhms/desktop.conf"
+run 3
+expect_line 3 "page-backend=http://10.1.2.3:8080"
+if grep -q 'id="root"' "$index"; then
+  grep -q '^selftest: root-children=[1-9]' "$tmp/run3.out" || fail "run 3: the page did not render with a configured backend"
+fi
+
+echo "backend_url = http://10.1.2.3:8080/api; connect-src *" >"$XDG_CONFIG_HOME/vhms/desktop.conf"
+VHMS_DESKTOP_SELFTEST=1 timeout 60 xvfb-run -a -s "-screen 0 1920x1080x24" "$host" >"$tmp/run4.out" 2>"$tmp/run4.err" &&
+  fail "run 4: an invalid desktop.conf did not stop the start"
+grep -q "desktop.conf:1: backend_url must be an http:// or https:// address" "$tmp/run4.err" ||
+  fail "run 4: no message naming the line: $(cat "$tmp/run4.err")"
+grep -q "load-finished" "$tmp/run4.out" && fail "run 4: a window opened"
 
 ((failures == 0)) && echo "desktop smoke test passed"
 exit $((failures > 0))
