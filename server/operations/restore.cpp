@@ -35,7 +35,8 @@ namespace {
 void refuse_while_connected(db::Connection& owner) {
     const db::Result others = owner.exec(
         "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()"
-        " AND backend_type = 'client backend'");
+        // Other roles' sessions show little to the owner, but their user; background workers have none.
+        " AND usesysid IS NOT NULL");
     if (others[0].i64(0) > 0)
         throw std::runtime_error(
             "other sessions are connected to the database; stop the service first (systemctl stop vhms-server)");

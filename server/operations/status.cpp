@@ -46,8 +46,7 @@ void read_database(const Settings& settings, ServiceStatus& status) {
         }
         status.migrations = migration_state(carried, applied);
         status.connections = owner.exec(
-            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND usename = $1"
-            " AND backend_type = 'client backend'",
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND usename = $1",
             db::Params(conninfo_value(settings.database_url, "user")))[0].i64(0);
     } catch (const db::DbError& e) {
         status.database_reachable = false;

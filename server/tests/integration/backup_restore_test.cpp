@@ -13,6 +13,8 @@
 #include "operations/backup.hpp"
 #include "operations/child_process.hpp"
 #include "operations/restore.hpp"
+#include "operations/status.hpp"
+#include "core/db/migrations.hpp"
 #include "service.hpp"
 #include "support/test_env.hpp"
 
@@ -255,6 +257,24 @@ TEST_F(BackupRestore, BackupKeepsTheNewestFilesAndAFailedOneLeavesNothing) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(settings.backup_dir)) ++entries;
     EXPECT_EQ(entries, 2u) << "a failed backup left files behind or removed old ones";
+}
+
+TEST(OperatorStatus, SeesEveryMigrationAndTheServicesConnections) {
+    if (!database_available()) GTEST_SKIP() << "needs the test database of ./vhms test";
+    TestService svc;
+    ASSERT_EQ(http_request(svc.port(), "GET", "/healthz").status, 200);  // the pool now holds a connection
+    Settings settings = svc.settings();
+    settings.backup_dir = settings.state_dir + "/no-backups-yet";
+    const auto status = operations::read_status(settings);
+    EXPECT_TRUE(operations::healthy(status)) << operations::format_status(status);
+    EXPECT_EQ(status.migrations.applied, db::embedded_migrations().size());
+    EXPECT_GE(status.connections, 1);
+    EXPECT_FALSE(status.last_backup);
+
+    settings.database_owner_url += " port=1";
+    const auto unreachable = operations::read_status(settings);
+    EXPECT_FALSE(operations::healthy(unreachable));
+    EXPECT_EQ(unreachable.migrations.pending.size(), db::embedded_migrations().size());
 }
 
 }  // namespace
