@@ -84,6 +84,7 @@ etc/vhms/vhms.env|640
 etc/vhms/pgpass|600
 var/lib/vhms|750
 var/lib/vhms/backups|700
+var/lib/vhms/downloads/desktop|755
 EOF2
 [[ "$(awk -F: '{print $4}' "$root/etc/vhms/pgpass" | sort | tr '\n' ' ')" == "vhms_app vhms_owner " ]] ||
   fail "pgpass does not hold both roles"
