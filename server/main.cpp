@@ -15,6 +15,7 @@
 #include "core/log.hpp"
 #include "core/settings.hpp"
 #include "demo/seed_demo.hpp"
+#include "modules/diagnostics/diagnostics_module.hpp"
 #include "operations/backup.hpp"
 #include "operations/restore.hpp"
 #include "operations/status.hpp"
@@ -41,6 +42,7 @@ constexpr std::string_view kUsage =
 int migrate(const vhms::Settings& settings) {
     vhms::db::Connection owner(settings.database_owner_url);
     const int applied = vhms::db::apply_migrations(owner, vhms::db::embedded_migrations());
+    vhms::diagnostics::install_official_catalog(owner);
     vhms::log::info("db.migrations_done", {{"applied", std::to_string(applied)}});
     return 0;
 }

@@ -9,6 +9,8 @@
 #include "desktop_downloads.hpp"
 #include "core/health.hpp"
 #include "core/hospital_profile.hpp"
+#include "modules/billing/billing_module.hpp"
+#include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
 #include "modules/public/public_module.hpp"
@@ -38,6 +40,8 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     patients::register_patients_actions(p.actions);
     outpatient::register_outpatient_actions(p.actions);
     public_site::register_public_actions(p.actions);
+    diagnostics::register_diagnostics_actions(p.actions);
+    billing::register_billing_actions(p.actions);
 
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);

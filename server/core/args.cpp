@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/action_error.hpp"
+#include "core/text.hpp"
 
 namespace vhms::args {
 namespace {
@@ -61,6 +62,19 @@ std::optional<double> number(const Json& args, std::string_view name) {
     return d;
 }
 
+std::optional<std::string> trimmed_text(const Json& args, std::string_view name, std::string_view label,
+                                        std::size_t max_chars) {
+    const auto raw = text(args, name);
+    if (!raw) return std::nullopt;
+    std::string t = text::trim(*raw);
+    if (t.empty()) return std::nullopt;
+    if (t.find('\0') != std::string::npos)
+        throw ActionError(std::string(label) + " contains characters that cannot be stored.");
+    if (text::utf8_length(t) > max_chars)
+        throw ActionError(std::string(label) + " is too long (at most " + std::to_string(max_chars) + " characters).");
+    return t;
+}
+
 bool is_uuid(std::string_view s) {
     if (s.size() != 36) return false;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -68,6 +82,12 @@ bool is_uuid(std::string_view s) {
         if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
     }
     return true;
+}
+
+std::optional<std::string> request_id(const Json& args) {
+    auto id = trimmed_text(args, "requestId", "Request id", 36);
+    if (id && !is_uuid(*id)) throw ActionError("Invalid argument requestId: expected a request id");
+    return id;
 }
 
 std::string contains_pattern(std::string_view text) {

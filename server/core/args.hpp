@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +18,14 @@ std::int64_t integer_or(const Json& args, std::string_view name, std::int64_t fa
                         std::int64_t max);
 std::optional<bool> boolean(const Json& args, std::string_view name);
 std::optional<double> number(const Json& args, std::string_view name);
+// Text without its surrounding blanks; nullopt when absent or blank. Longer than `max_chars`
+// characters, or holding a NUL (which the database would cut the text at), is refused with a
+// message naming the field by its `label` ("Test name is too long (at most 200 characters).").
+std::optional<std::string> trimmed_text(const Json& args, std::string_view name, std::string_view label,
+                                        std::size_t max_chars);
 bool is_uuid(std::string_view s);
+// The page's key for one submission ("requestId"): a uuid, or nullopt when not given.
+std::optional<std::string> request_id(const Json& args);
 // LIKE pattern matching the text anywhere, with the text's own wildcards taken literally.
 std::string contains_pattern(std::string_view text);
 

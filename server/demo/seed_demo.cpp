@@ -3,6 +3,8 @@
 #include "auth/accounts.hpp"
 #include "core/hospital_profile.hpp"
 #include "core/log.hpp"
+#include "modules/billing/billing_module.hpp"
+#include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
 
@@ -12,6 +14,8 @@ void seed_demo(db::Connection& owner) {
     auth::ensure_organization(owner, hospital_organization_id(), hospital_profile().at("name").get<std::string>());
     outpatient::seed_outpatient_demo(owner);
     patients::seed_patients_demo(owner);
+    diagnostics::seed_diagnostics_demo(owner);
+    billing::seed_billing_demo(owner);
     log::info("demo.seeded", {{"organization", hospital_organization_id()}});
 }
 

@@ -1,0 +1,9 @@
+#include "modules/billing/billing_module.hpp"
+
+#include "modules/billing/billing_actions.hpp"
+
+namespace vhms::billing {
+
+void register_billing_actions(ActionRegistry& registry) { register_tariff_actions(registry); }
+
+}  // namespace vhms::billing
