@@ -34,3 +34,10 @@ export function formatDateBDT(value: DateInput): string {
   const d = parseDate(value);
   return d ? displayDate.format(d) : "—";
 }
+
+const twoDecimals = new Intl.NumberFormat("en-BD", { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+
+// A price as the fee schedules list it: "en-BD" grouping, always two decimals ("1,250.00").
+export function formatTakaAmount(amount: number | null | undefined): string {
+  return twoDecimals.format(typeof amount === "number" && Number.isFinite(amount) ? amount : 0);
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi, afterEach } from "vitest";
-import { calculateAgeFromDOB, formatCurrencyBDT, formatDateBDT } from "./format";
+import { calculateAgeFromDOB, formatCurrencyBDT, formatDateBDT, formatTakaAmount } from "./format";
 import { getDhakaDateString, getDhakaWeekday } from "./dhaka";
 import { formatBDPhoneDisplay, isValidNormalizedBDPhone, normalizeBDPhone } from "./phone";
 import { normalizeRole } from "./roles";
@@ -72,6 +72,18 @@ describe("formatCurrencyBDT", () => {
     expect(formatCurrencyBDT(null)).toBe("৳0");
     expect(formatCurrencyBDT(Number.NaN)).toBe("৳0");
     expect(formatCurrencyBDT(1250.5)).toMatch(/^৳\s?1,250\.5$/);
+  });
+});
+
+describe("formatTakaAmount", () => {
+  it.each([
+    [1250.5, "1,250.50"],
+    [0, "0.00"],
+    [400, "400.00"],
+    [undefined, "0.00"],
+    [Number.NaN, "0.00"],
+  ])("shows %s as %s", (amount, text) => {
+    expect(formatTakaAmount(amount)).toBe(text);
   });
 });
 

@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { TariffSettingsTab } from "../../modules/billing/TariffSettingsTab";
 import { AuditLogView } from "../audit/AuditLogView";
 import { PageHeader } from "../ui/Card";
 import { Tabs } from "../ui/Tabs";
@@ -7,6 +8,7 @@ import { RoleMatrix } from "./RoleMatrix";
 const TABS = [
   { id: "audit", label: "Audit Logs / অডিট লগ" },
   { id: "roles", label: "Role Matrix / রোল ম্যাট্রিক্স" },
+  { id: "tariffs", label: "টেস্ট ফি ও সার্ভিস ট্যারিফ" },
 ];
 
 function initialTab(): string {
@@ -35,7 +37,7 @@ export default function SettingsPage() {
       />
       <Tabs tabs={TABS} active={tab} onChange={choose} ariaLabel="Settings sections" />
       <div role="tabpanel" aria-labelledby={`tab-${tab}`}>
-        {tab === "audit" ? <AuditLogView /> : <RoleMatrix />}
+        {tab === "audit" ? <AuditLogView /> : tab === "roles" ? <RoleMatrix /> : <TariffSettingsTab />}
       </div>
     </div>
   );

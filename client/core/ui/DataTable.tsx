@@ -18,6 +18,8 @@ export interface DataTableProps<T> {
   emptyText?: ReactNode;
   caption?: ReactNode;
   onRowClick?: (row: T) => void;
+  // Marks rows that look different (an inactive entry dimmed, say).
+  rowClassName?: (row: T) => string | undefined;
 }
 
 export function DataTable<T>({
@@ -29,6 +31,7 @@ export function DataTable<T>({
   emptyText = "কোনো তথ্য পাওয়া যায়নি / No records found",
   caption,
   onRowClick,
+  rowClassName,
 }: DataTableProps<T>) {
   return (
     <div className="vh-table-wrap">
@@ -61,7 +64,7 @@ export function DataTable<T>({
             rows.map((row, i) => (
               <tr
                 key={rowKey(row, i)}
-                className={onRowClick ? "vh-row-clickable" : undefined}
+                className={[onRowClick ? "vh-row-clickable" : "", rowClassName?.(row) ?? ""].filter(Boolean).join(" ") || undefined}
                 onClick={onRowClick ? () => onRowClick(row) : undefined}
               >
                 {columns.map((c) => (

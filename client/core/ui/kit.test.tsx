@@ -89,4 +89,17 @@ describe("DataTable", () => {
     render(<DataTable columns={columns} rowKey={(r: { name: string }) => r.name} {...props} />);
     expect(screen.getByText(text)).toBeTruthy();
   });
+
+  it("marks the rows its caller picks out", () => {
+    render(
+      <DataTable
+        columns={columns}
+        rows={[{ name: "Active" }, { name: "Archived" }]}
+        rowKey={(r) => r.name}
+        rowClassName={(r) => (r.name === "Archived" ? "vh-row-dimmed" : undefined)}
+      />,
+    );
+    expect(screen.getByText("Archived").closest("tr")!.className).toBe("vh-row-dimmed");
+    expect(screen.getByText("Active").closest("tr")!.hasAttribute("class")).toBe(false);
+  });
 });

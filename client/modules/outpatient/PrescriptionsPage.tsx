@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { newRequestId } from "../../core/backend/request-id";
 import { getDhakaDateString } from "../../core/dhaka";
 import { queryParam } from "../../core/navigation";
 import { Button } from "../../core/ui";
@@ -7,7 +8,7 @@ import { createPrescription, getDoctors, getPatientById, getPrescriptions, getRe
 import { ModuleHeader } from "./ModuleHeader";
 import { PrescriptionDialog } from "./PrescriptionDialog";
 import { PrescriptionPad } from "./PrescriptionPad";
-import { buildPrescriptionRequest, emptyPrescriptionForm, newRequestId, type PrescriptionForm } from "./prescription-form";
+import { buildPrescriptionRequest, emptyPrescriptionForm, type PrescriptionForm } from "./prescription-form";
 import type { Doctor, Patient, Prescription } from "./types";
 import "./outpatient.css";
 

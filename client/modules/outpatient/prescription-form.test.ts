@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { buildPrescriptionRequest, emptyPrescriptionForm, newRequestId, type PrescriptionForm } from "./prescription-form";
+import { buildPrescriptionRequest, emptyPrescriptionForm, type PrescriptionForm } from "./prescription-form";
 
 const filled = (overrides: Partial<PrescriptionForm> = {}): PrescriptionForm => ({
   ...emptyPrescriptionForm("doc-1", "pat-1"),
@@ -50,13 +50,5 @@ describe("buildPrescriptionRequest", () => {
     );
     expect(built.ok && built.request).toMatchObject({ chiefComplaints: "Cough\nfever", generalAdvice: "Rest", followupDate: "2030-01-02" });
     expect(built.ok && "clinicalFindings" in built.request).toBe(false);
-  });
-});
-
-describe("newRequestId", () => {
-  it("makes distinct version-4 ids the service accepts", () => {
-    const ids = new Set(Array.from({ length: 50 }, newRequestId));
-    expect(ids.size).toBe(50);
-    for (const id of ids) expect(id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
   });
 });
