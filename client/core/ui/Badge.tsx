@@ -9,3 +9,18 @@ export function Badge({ tone = "neutral", children, title }: { tone?: Tone; chil
     </span>
   );
 }
+
+// A status badge that is also its switch: pressing it asks for the other status.
+export function StatusToggle({ active, activeLabel, inactiveLabel, title, onToggle }: {
+  active: boolean;
+  activeLabel: string;
+  inactiveLabel: string;
+  title?: string;
+  onToggle: () => void;
+}) {
+  return (
+    <button type="button" className={`vh-badge vh-badge-button vh-badge-${active ? "success" : "neutral"}`} title={title} onClick={onToggle}>
+      {active ? activeLabel : inactiveLabel}
+    </button>
+  );
+}

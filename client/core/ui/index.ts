@@ -10,3 +10,4 @@ export * from "./icons";
 export * from "./Spinner";
 export * from "./Tabs";
 export * from "./Toast";
+export * from "./status-filter";

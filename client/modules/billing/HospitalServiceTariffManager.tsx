@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { formatTakaAmount } from "../../core/format";
-import { Badge, Button, Card, DataTable, type Column } from "../../core/ui";
+import { Badge, Button, Card, DataTable, StatusToggle, type Column, type StatusFilter } from "../../core/ui";
 import { useToast } from "../../core/ui/Toast";
 import { getHospitalServiceTariffs, saveHospitalServiceTariff } from "./api";
 import { TariffDialog } from "./TariffDialog";
-import { filterTariffs, HOSPITAL_TARIFF_CATEGORIES, tariffCategory, type StatusFilter } from "./tariff-rules";
+import { filterTariffs, HOSPITAL_TARIFF_CATEGORIES, tariffCategory } from "./tariff-rules";
 import type { HospitalServiceTariff } from "./types";
 import "./billing.css";
 
@@ -90,11 +90,7 @@ export function HospitalServiceTariffManager({ onTariffChanged }: { onTariffChan
     {
       key: "status",
       header: "Status",
-      render: (t) => (
-        <button type="button" className={`vh-badge vh-badge-button vh-badge-${t.is_active ? "success" : "neutral"}`} onClick={() => void toggle(t)}>
-          {t.is_active ? "Active" : "Inactive"}
-        </button>
-      ),
+      render: (t) => <StatusToggle active={t.is_active} activeLabel="Active" inactiveLabel="Inactive" onToggle={() => void toggle(t)} />,
     },
     {
       key: "actions",

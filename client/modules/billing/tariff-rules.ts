@@ -1,4 +1,5 @@
-import type { Tone } from "../../core/ui";
+import type { Tone } from "../../core/ui/Badge";
+import { matchesStatus, type StatusFilter } from "../../core/ui/status-filter";
 import type { HospitalServiceTariff } from "./types";
 
 // What the tariff manager decides before anything reaches the service.
@@ -18,16 +19,11 @@ export function tariffCategory(code: string | null | undefined): (typeof HOSPITA
   return HOSPITAL_TARIFF_CATEGORIES.find((c) => c.code === code) ?? HOSPITAL_TARIFF_CATEGORIES[6];
 }
 
-export type StatusFilter = "ALL" | "ACTIVE" | "INACTIVE";
-
 export interface TariffFilters {
   search: string;
   category: string; // "ALL" or a category code
   status: StatusFilter;
 }
-
-export const matchesStatus = (isActive: boolean, status: StatusFilter) =>
-  status === "ALL" || (status === "ACTIVE") === isActive;
 
 export function filterTariffs(tariffs: readonly HospitalServiceTariff[], f: TariffFilters): HospitalServiceTariff[] {
   const q = f.search.trim().toLowerCase();

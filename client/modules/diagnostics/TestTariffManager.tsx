@@ -1,8 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { formatTakaAmount } from "../../core/format";
-import { Button, Card, ConfirmDialog, DataTable, Icon, type Column } from "../../core/ui";
+import { Button, Card, ConfirmDialog, DataTable, Icon, StatusToggle, type Column, type StatusFilter } from "../../core/ui";
 import { useToast } from "../../core/ui/Toast";
-import type { StatusFilter } from "../billing/tariff-rules";
 import { AddTestDialog } from "./AddTestDialog";
 import { deleteDiagnosticTest, getAllDiagnosticTests, updateDiagnosticTest } from "./api";
 import { EditTestDialog } from "./EditTestDialog";
@@ -104,14 +103,13 @@ export function TestTariffManager({ onCatalogChanged }: { onCatalogChanged?: () 
       key: "status",
       header: "স্ট্যাটাস",
       render: (t) => (
-        <button
-          type="button"
-          className={`vh-badge vh-badge-button vh-badge-${t.is_active ? "success" : "neutral"}`}
+        <StatusToggle
+          active={t.is_active}
+          activeLabel="সক্রিয়"
+          inactiveLabel="নিষ্ক্রিয়"
           title="ক্লিক করে স্ট্যাটাস পরিবর্তন করুন"
-          onClick={() => void toggle(t)}
-        >
-          {t.is_active ? "সক্রিয়" : "নিষ্ক্রিয়"}
-        </button>
+          onToggle={() => void toggle(t)}
+        />
       ),
     },
     {

@@ -1,4 +1,4 @@
-import type { StatusFilter } from "../billing/tariff-rules";
+import { matchesStatus, type StatusFilter } from "../../core/ui/status-filter";
 import type { DiagnosticCategory, DiagnosticTest } from "./types";
 
 // What the test fee schedule decides before anything reaches the service, and how it patches
@@ -17,7 +17,7 @@ export function filterTests(tests: readonly DiagnosticTest[], f: TestFilters): D
     (t) =>
       (!q || [t.test_name, t.test_code, t.category_name].some((v) => (v ?? "").toLowerCase().includes(q))) &&
       (f.category === "ALL" || (t.category_name ?? "").toLowerCase() === category) &&
-      (f.status === "ALL" || (f.status === "ACTIVE") === t.is_active),
+      matchesStatus(t.is_active, f.status),
   );
 }
 

@@ -16,18 +16,23 @@ Json projected(const Json& records, std::initializer_list<const char*> fields) {
     return out;
 }
 
-Json official_orderable_tests() {
-    return projected(official_catalog().tests, {"id", "test_name", "test_code", "price", "specimen_type"});
+const Json& official_orderable_tests() {
+    static const Json tests =
+        projected(official_catalog().tests, {"id", "test_name", "test_code", "price", "specimen_type"});
+    return tests;
 }
 
-Json official_full_tests() {
-    Json tests = projected(official_catalog().tests,
-                           {"id", "test_name", "test_code", "category_name", "specimen_type", "price",
-                            "delivery_turnaround_hours", "has_numerical_parameters"});
-    for (Json& t : tests) {
-        t["category_id"] = nullptr;
-        t["is_active"] = true;
-    }
+const Json& official_full_tests() {
+    static const Json tests = [] {
+        Json out = projected(official_catalog().tests,
+                             {"id", "test_name", "test_code", "category_name", "specimen_type", "price",
+                              "delivery_turnaround_hours", "has_numerical_parameters"});
+        for (Json& t : out) {
+            t["category_id"] = nullptr;
+            t["is_active"] = true;
+        }
+        return out;
+    }();
     return tests;
 }
 
@@ -36,7 +41,7 @@ Json official_full_tests() {
 template <class Read>
 Json or_official(const char* action, Read read, const Json& official) {
     try {
-        if (auto rows = read()) return *rows;
+        if (auto rows = read()) return std::move(*rows);
     } catch (const std::exception& e) {
         log::warn(action, {{"error", e.what()}});
     }
