@@ -297,8 +297,9 @@ TEST_F(DiagnosticCatalog, ChangesNeedTheLaboratoryOrBillingKeyAndReadsOnlyASessi
 
     for (const char* key : {"lab.manage", "billing.manage"}) {
         exec("DELETE FROM role_permissions");
-        exec("INSERT INTO role_permissions (role_id, permission_key) SELECT id, $1 FROM roles WHERE name = 'lab_technologist'",
-             db::Params(key));
+        exec("INSERT INTO role_permissions (organization_id, role_id, permission_key) "
+             "SELECT $1, id, $2 FROM roles WHERE name = 'lab_technologist'",
+             db::Params(kHospital, key));
         const std::string granted = svc->staff_token("lab_technologist");
         EXPECT_EQ(call("updateDiagnosticTestAction", {{"id", esr}, {"price", 110}}, granted)["success"], true) << key;
     }

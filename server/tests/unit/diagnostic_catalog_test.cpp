@@ -108,8 +108,11 @@ TEST(OfficialDiagnosticCatalog, TheRowsTheRateListNames) {
     EXPECT_EQ(*prices.rbegin(), 30000);
     EXPECT_EQ(prices.count(30000), 1u);
     // The one urine test of the rapid-test category.
-    for (const Json& t : dx::official_catalog().tests)
-        if (t["category_code"] == "ICT_VIRO" && t["test_code"] != "ICT_PREGNANCY_TEST") EXPECT_EQ(t["specimen_type"], "Blood");
+    for (const Json& t : dx::official_catalog().tests) {
+        if (t["category_code"] == "ICT_VIRO" && t["test_code"] != "ICT_PREGNANCY_TEST") {
+            EXPECT_EQ(t["specimen_type"], "Blood") << t["test_code"];
+        }
+    }
 }
 
 TEST(ParameterPanels, FirstKeyFoundInTheUpperCasedCodeOrNameWins) {
