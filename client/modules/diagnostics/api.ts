@@ -1,10 +1,7 @@
 import { callAction } from "../../core/backend/actions";
-import type { DiagnosticCategory, DiagnosticTest, OrderableTest } from "./types";
+import type { DiagnosticCategory, DiagnosticTest } from "./types";
 
-// The diagnostic catalogue's actions, typed; the fee schedule, the order dialog and the billing
-// counter reach the service through here.
-
-export const getDiagnosticTestsCatalog = () => callAction<{ tests: OrderableTest[] }>("getDiagnosticTestsCatalogAction");
+// The diagnostic catalogue's actions, typed; every screen of this folder reaches the service through here.
 
 export const getAllDiagnosticTests = () =>
   callAction<{ tests: DiagnosticTest[]; categories: DiagnosticCategory[] }>("getAllDiagnosticTestsAction");
