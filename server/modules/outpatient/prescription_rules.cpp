@@ -5,24 +5,13 @@
 #include "core/action_error.hpp"
 #include "core/args.hpp"
 #include "core/dhaka_time.hpp"
+#include "core/text.hpp"
 
 namespace vhms::outpatient {
 namespace {
 
-std::string trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(first, last - first + 1));
-}
-
-// Characters, not bytes: Bengali letters take three bytes each.
-std::size_t utf8_length(std::string_view s) {
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
+using text::trim;
+using text::utf8_length;
 
 struct Limit {
     std::string_view label;
