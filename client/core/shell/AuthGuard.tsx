@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactNode } from "react";
+import { useEffect, useRef, useState, type ReactNode } from "react";
 import { ACCOUNT_DEACTIVATED_EVENT } from "../backend/actions";
 import { createClient } from "../backend/client";
 import { currentPathWithQuery, replaceWith } from "../navigation";
@@ -12,6 +12,9 @@ type GuardState = "checking" | "admitted" | "redirecting";
 export function AuthGuard({ children }: { children: ReactNode }) {
   // A check passed within 15 minutes shows the page at once; the check still runs behind it.
   const [state, setState] = useState<GuardState>(() => (stampIsFresh() ? "admitted" : "checking"));
+  // Once a page action has heard the account is blocked, the guard's own answer (often "no session",
+  // as the sign-out has begun) must not send the user elsewhere.
+  const leaving = useRef(false);
 
   useEffect(() => {
     let cancelled = false;
@@ -20,7 +23,7 @@ export function AuthGuard({ children }: { children: ReactNode }) {
     // Each page is a fresh document, so the page cache is empty here or filled by this very load.
     decideGuard(path, { getUser: () => client.auth.getUser(), lookUpSession: () => lookUpCurrentUserSession() })
       .then((outcome) => {
-        if (cancelled) return;
+        if (cancelled || leaving.current) return;
         if (outcome.admit) {
           writeStamp();
           setState("admitted");
@@ -28,12 +31,13 @@ export function AuthGuard({ children }: { children: ReactNode }) {
         }
         removeStamp();
         setState("redirecting");
+        leaving.current = true;
         if (outcome.signOut) void signOutAndLeave(outcome.redirect);
         else replaceWith(outcome.redirect);
       })
       .catch((e: unknown) => {
         console.error("[AuthGuard] checkAuthAndMfa error:", e);
-        if (cancelled) return;
+        if (cancelled || leaving.current) return;
         removeStamp();
         setState("redirecting");
         replaceWith(signInAddressFor(path));
@@ -46,6 +50,8 @@ export function AuthGuard({ children }: { children: ReactNode }) {
   // Any action of the page may be the first to hear that the account was blocked meanwhile.
   useEffect(() => {
     const leave = () => {
+      if (leaving.current) return;
+      leaving.current = true;
       removeStamp();
       setState("redirecting");
       void signOutAndLeave(DEACTIVATED_ADDRESS);
