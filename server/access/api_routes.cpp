@@ -1,6 +1,7 @@
 #include "access/api_routes.hpp"
 
 #include "auth/auth_api.hpp"
+#include "core/json_input.hpp"
 
 namespace vhms {
 namespace {
@@ -24,10 +25,10 @@ template <class Call>
 http::Response dispatch(const http::Request& req, std::string_view prefix, bool known, Call call) {
     const std::string_view name = std::string_view(req.path).substr(prefix.size());
     if (!valid_name(name) || !known) return result(404, action_fail("Unknown action: " + std::string(name)));
-    Json args = req.body.empty() ? Json::object() : Json::parse(req.body, nullptr, false);
-    if (args.is_discarded() || !args.is_object())
+    const auto args = req.body.empty() ? std::optional<Json>(Json::object()) : parse_request_json(req.body);
+    if (!args || !args->is_object())
         return result(400, action_fail("Malformed request: the body must be a JSON object of named arguments."));
-    return result(200, call(name, args));
+    return result(200, call(name, *args));
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "auth/auth_api.hpp"
 
 #include "core/db/json_rows.hpp"
+#include "core/json_input.hpp"
 
 namespace vhms::auth {
 
@@ -67,8 +68,8 @@ http::Response auth_json(int status, const Json& body) {
 
 std::optional<Json> parse_object(const std::string& body) {
     if (body.empty()) return Json::object();
-    Json parsed = Json::parse(body, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+    auto parsed = parse_request_json(body);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
 }
 

@@ -1,5 +1,6 @@
-// An action's request body: parsed as the service parses it, then read with the argument
-// readers every handler uses. Refusals are ActionError; anything else escaping is a fault.
+// An action's request body: parsed as the service parses it (deep nesting refused before it can
+// overflow the stack), then read with the argument readers every handler uses and copied and
+// printed as an audit record would be. Refusals are ActionError; anything else escaping is a fault.
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -7,11 +8,13 @@
 
 #include "core/action_error.hpp"
 #include "core/args.hpp"
+#include "core/json_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    const nlohmann::json args = nlohmann::json::parse(body, nullptr, false);
-    if (args.is_discarded() || !args.is_object()) return 0;
+    const auto parsed = vhms::parse_request_json(body);
+    if (!parsed || !parsed->is_object()) return 0;
+    const nlohmann::json args = *parsed;
     for (const char* name : {"query", "patientId", "limit", "offset", "p_org_id", "search", "amount", "enabled"}) {
         try {
             (void)vhms::args::text(args, name);
