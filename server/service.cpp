@@ -16,6 +16,15 @@
 #include "modules/public/public_module.hpp"
 
 namespace vhms {
+namespace {
+// Set on each connection as it opens, so a runaway statement or a row held by a stuck desk ends
+// in a clear failure instead of tying up a worker and every request queued behind it.
+std::string runtime_session_setup(const Settings& s) {
+    return "SET statement_timeout = " + std::to_string(s.statement_timeout.count()) +
+           "; SET lock_timeout = " + std::to_string(s.lock_timeout.count()) +
+           "; SET idle_in_transaction_session_timeout = 60000";
+}
+}  // namespace
 
 struct Service::Parts {
     db::Pool pool;
@@ -26,7 +35,7 @@ struct Service::Parts {
     DesktopDownloads downloads;
 
     explicit Parts(const Settings& s)
-        : pool(s.database_url, s.workers),
+        : pool(s.database_url, s.workers, runtime_session_setup(s)),
           actions(pool, sessions, hospital_organization_id()),
           auth(s, pool, sessions),
           downloads(std::filesystem::path(s.state_dir) / "downloads" / "desktop") {}

@@ -7,7 +7,14 @@ namespace vhms {
 namespace {
 constexpr int kAttempts = 3;
 
-bool retryable(const db::DbError& e) { return e.sqlstate() == "40001" || e.sqlstate() == "40P01"; }
+std::string database_failure(const db::DbError& e, const std::string& fallback) {
+    if (e.sqlstate() == "57014")
+        return "The request took too long and was stopped. Please try again; if it keeps happening, narrow the "
+               "search or tell the system administrator.";
+    if (e.sqlstate() == "55P03")
+        return "This record is being changed at another desk right now. Please try again in a moment.";
+    return *e.what() ? e.what() : fallback;
+}
 
 // A user with a verified second factor must have passed it in this sign-in.
 bool session_complete(const Session& s) {
@@ -76,8 +83,8 @@ Json ActionRegistry::run(const Entry& entry, const Session& session, const std::
             return result;
         } catch (const db::DbError& e) {
             // Two desks racing for the same rows: the loser simply runs again.
-            if (retryable(e) && attempt < kAttempts) continue;
-            return action_fail(*e.what() ? e.what() : entry.options.fallback);
+            if (db::is_retryable(e) && attempt < kAttempts) continue;
+            return action_fail(database_failure(e, entry.options.fallback));
         } catch (const PermissionDenied& e) {
             return action_fail(e.what());
         } catch (const ActionError& e) {

@@ -21,6 +21,9 @@ struct Settings {
     std::size_t max_body_bytes = 1 << 20;
     std::chrono::seconds header_timeout{15};
     std::chrono::seconds idle_timeout{75};
+    // Limits of the runtime role's statements; operator commands connect as the owner without them.
+    std::chrono::milliseconds statement_timeout{5000};
+    std::chrono::milliseconds lock_timeout{2000};
 
     std::string state_dir = ".";       // mail folder and generated keys live here by default
     std::string public_url;            // where browsers reach this service; recovery links may return here

@@ -14,12 +14,22 @@ std::string primary_message(const PGresult* res, PGconn* conn) {
     return msg.empty() ? "Database request failed" : msg;
 }
 
-[[noreturn]] void throw_for(PGresult* res, PGconn* conn) {
+std::string_view sqlstate_of(const PGresult* res) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    return state ? std::string_view(state) : std::string_view();
+}
+
+[[noreturn]] void throw_for(PGresult* res, PGconn* conn) {
     std::string message = primary_message(res, conn);
-    std::string sqlstate = state ? state : "";
+    std::string sqlstate(sqlstate_of(res));
     PQclear(res);
     throw DbError(message, sqlstate);
+}
+
+// Failures after which the session's state is unknown: the connection goes, not back to the pool.
+bool unrecoverable(std::string_view state) {
+    return state.empty() || state.starts_with("08") || state.starts_with("57P") || state.starts_with("XX") ||
+           state == "42P05" || state == "26000";
 }
 
 bool succeeded(const PGresult* res) {
@@ -27,6 +37,12 @@ bool succeeded(const PGresult* res) {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 }  // namespace
+
+bool is_retryable(const DbError& e) {
+    return e.sqlstate() == "40001" || e.sqlstate() == "40P01" || e.sqlstate() == "0A000";
+}
+
+bool is_timeout(const DbError& e) { return e.sqlstate() == "57014" || e.sqlstate() == "55P03"; }
 
 std::string bytea_hex(std::string_view raw) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -75,8 +91,8 @@ std::int64_t Result::affected_rows() const {
     return *n ? std::strtoll(n, nullptr, 10) : 0;
 }
 
-Connection::Connection(std::string conninfo)
-    : conn_(PQconnectdb(conninfo.c_str())), last_used_(std::chrono::steady_clock::now()) {
+Connection::Connection(std::string conninfo, std::string setup_sql)
+    : conn_(PQconnectdb(conninfo.c_str())), setup_sql_(std::move(setup_sql)), last_used_(std::chrono::steady_clock::now()) {
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string msg = primary_message(nullptr, conn_);
         PQfinish(conn_);
@@ -85,28 +101,52 @@ Connection::Connection(std::string conninfo)
     }
     // Server notices ("relation already exists, skipping") are not errors; keep them off stderr.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    try {
+        set_up();
+    } catch (...) {
+        PQfinish(conn_);
+        throw;
+    }
 }
 
 Connection::~Connection() { PQfinish(conn_); }
 
 bool Connection::ok() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
+bool Connection::reusable() const { return ok() && !broken_ && PQtransactionStatus(conn_) == PQTRANS_IDLE; }
+
+void Connection::set_up() {
+    if (!setup_sql_.empty()) exec_script(setup_sql_);
+}
+
 bool Connection::reset() {
     forget_prepared();
+    broken_ = false;
     PQreset(conn_);
-    return ok();
+    if (!ok()) return false;
+    try {
+        set_up();
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 void Connection::forget_prepared() { prepared_.clear(); }
+
+void Connection::fail(PGresult* res) {
+    if (unrecoverable(sqlstate_of(res))) broken_ = true;
+    throw_for(res, conn_);
+}
 
 Result Connection::exec(std::string_view sql, const Params& params) {
     last_used_ = std::chrono::steady_clock::now();
     std::string key(sql);
     auto it = prepared_.find(key);
     if (it == prepared_.end()) {
-        std::string name = "s" + std::to_string(prepared_.size());
+        std::string name = "s" + std::to_string(next_statement_++);
         PGresult* prep = PQprepare(conn_, name.c_str(), key.c_str(), 0, nullptr);
-        if (!succeeded(prep)) throw_for(prep, conn_);
+        if (!succeeded(prep)) fail(prep);
         PQclear(prep);
         it = prepared_.emplace(std::move(key), std::move(name)).first;
     }
@@ -116,11 +156,9 @@ Result Connection::exec(std::string_view sql, const Params& params) {
     PGresult* res = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(),
                                    nullptr, nullptr, 0);
     if (!succeeded(res)) {
-        // A statement prepared before a schema change, or a connection the server dropped,
-        // must not poison later calls on this connection.
-        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-        if (state && std::string_view(state) == "0A000") prepared_.erase(it);
-        throw_for(res, conn_);
+        // A statement prepared before a schema change is prepared afresh on its next use.
+        if (sqlstate_of(res) == "0A000") prepared_.erase(it);
+        fail(res);
     }
     return Result(res);
 }
@@ -128,7 +166,7 @@ Result Connection::exec(std::string_view sql, const Params& params) {
 void Connection::exec_script(std::string_view sql) {
     last_used_ = std::chrono::steady_clock::now();
     PGresult* res = PQexec(conn_, std::string(sql).c_str());
-    if (!succeeded(res)) throw_for(res, conn_);
+    if (!succeeded(res)) fail(res);
     PQclear(res);
 }
 

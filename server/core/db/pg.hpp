@@ -28,6 +28,12 @@ private:
     std::string sqlstate_;
 };
 
+// The whole unit of work may simply run again: two desks raced for the same rows (serialization
+// failure, deadlock), or a statement prepared before a schema change met the new schema.
+bool is_retryable(const DbError& e);
+// statement_timeout or lock_timeout ended the statement.
+bool is_timeout(const DbError& e);
+
 using Param = std::optional<std::string>;
 
 inline Param to_param(std::nullopt_t) { return std::nullopt; }
@@ -94,7 +100,8 @@ private:
 
 class Connection {
 public:
-    explicit Connection(std::string conninfo);
+    // `setup_sql` runs after every (re)connection: the session's own settings, such as timeouts.
+    explicit Connection(std::string conninfo, std::string setup_sql = {});
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();
@@ -104,14 +111,23 @@ public:
     // Simple-protocol text with several statements (migrations, scripts); no parameters.
     void exec_script(std::string_view sql);
     bool ok() const;
+    // Safe to hand to the next request: connected, outside any transaction, and never left in a
+    // state this class cannot see into (a failed ROLLBACK, a lost prepared statement, ...).
+    bool reusable() const;
     // Re-establishes a connection the server dropped; false when the server is still away.
     bool reset();
     std::chrono::steady_clock::time_point last_used() const { return last_used_; }
 
 private:
     void forget_prepared();
+    void set_up();
+    [[noreturn]] void fail(pg_result* res);
     pg_conn* conn_;
+    std::string setup_sql_;
     std::unordered_map<std::string, std::string> prepared_;
+    // Names are never reused: a statement dropped from the map may still exist on the server.
+    std::uint64_t next_statement_ = 0;
+    bool broken_ = false;
     std::chrono::steady_clock::time_point last_used_;
 };
 

@@ -5,8 +5,8 @@ namespace {
 constexpr auto kCheckAfterIdle = std::chrono::seconds(30);
 }
 
-Pool::Pool(std::string conninfo, std::size_t size, std::chrono::milliseconds wait)
-    : conninfo_(std::move(conninfo)), size_(size), wait_(wait) {}
+Pool::Pool(std::string conninfo, std::size_t size, std::string setup_sql, std::chrono::milliseconds wait)
+    : conninfo_(std::move(conninfo)), setup_sql_(std::move(setup_sql)), size_(size), wait_(wait) {}
 
 Pool::Lease Pool::acquire() {
     std::unique_ptr<Connection> conn;
@@ -32,7 +32,7 @@ Pool::Lease Pool::acquire() {
 }
 
 std::unique_ptr<Connection> Pool::checked(std::unique_ptr<Connection> conn) {
-    if (!conn) return std::make_unique<Connection>(conninfo_);
+    if (!conn) return std::make_unique<Connection>(conninfo_, setup_sql_);
     const bool stale = std::chrono::steady_clock::now() - conn->last_used() > kCheckAfterIdle;
     if (conn->ok() && stale) {
         try {
@@ -46,8 +46,10 @@ std::unique_ptr<Connection> Pool::checked(std::unique_ptr<Connection> conn) {
 }
 
 void Pool::release(std::unique_ptr<Connection> conn) {
+    const bool keep = conn->reusable();
+    if (!keep) conn.reset();  // closed outside the lock
     std::lock_guard lock(mutex_);
-    if (conn->ok()) {
+    if (keep) {
         idle_.push_back(std::move(conn));
     } else {
         --open_;

@@ -12,7 +12,8 @@ namespace vhms::db {
 
 // A bounded set of connections shared by the worker threads. A connection that has been idle
 // for a while is checked before it is handed out, and a dropped one is re-established, so a
-// database restart costs the requests in flight and nothing more.
+// database restart costs the requests in flight and nothing more. A connection left in a state
+// nobody can vouch for (inside a transaction, a failed statement name) is closed, never reused.
 class Pool {
 public:
     class Lease {
@@ -29,7 +30,9 @@ public:
         std::unique_ptr<Connection> conn_;
     };
 
-    Pool(std::string conninfo, std::size_t size, std::chrono::milliseconds wait = std::chrono::seconds(10));
+    // `setup_sql` runs on every new connection (the runtime role's timeouts).
+    Pool(std::string conninfo, std::size_t size, std::string setup_sql = {},
+         std::chrono::milliseconds wait = std::chrono::seconds(10));
     // Throws DbError when no connection frees up within the wait or the database is unreachable.
     Lease acquire();
     std::size_t size() const { return size_; }
@@ -39,6 +42,7 @@ private:
     std::unique_ptr<Connection> checked(std::unique_ptr<Connection> conn);
 
     std::string conninfo_;
+    std::string setup_sql_;
     std::size_t size_;
     std::chrono::milliseconds wait_;
     std::mutex mutex_;

@@ -62,7 +62,7 @@ Json register_opd_encounter(ActionContext& ctx, const Json& a) {
     try {
         number = generate_visit_number(ctx.tx, ctx.org_id(), "OPD");
     } catch (const db::DbError& e) {
-        if (e.sqlstate() == "40001" || e.sqlstate() == "40P01") throw;
+        if (db::is_retryable(e) || db::is_timeout(e)) throw;
         log::error("[registerOpdEncounterAction] visit number", {{"error", e.what()}});
         return action_fail("Failed to allocate atomic OPD visit number.");
     }

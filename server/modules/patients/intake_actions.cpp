@@ -8,8 +8,6 @@
 
 namespace vhms::patients {
 namespace {
-bool retryable(const db::DbError& e) { return e.sqlstate() == "40001" || e.sqlstate() == "40P01"; }
-
 Json id_or_null(const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); }
 
 // One option list: the organisation's rows, else (read failed or nothing there) the built-in
@@ -43,7 +41,7 @@ Json create_unified_patient_intake(ActionContext& ctx, const Json& args) {
     try {
         out = create_patient_intake_atomic(ctx, input);
     } catch (const db::DbError& e) {
-        if (retryable(e)) throw;
+        if (db::is_retryable(e) || db::is_timeout(e)) throw;
         log::error("[createUnifiedPatientIntakeAction] intake failed", {{"error", e.what()}});
         return action_fail(intake_error_text(is_duplicate_nid_violation(e) ? "DUPLICATE_NID" : e.what()));
     } catch (const ActionError& e) {

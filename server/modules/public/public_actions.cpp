@@ -13,8 +13,6 @@ namespace {
 
 constexpr const char* kForeignOrganization = "Public services are not available for the requested organization.";
 
-bool retryable(const db::DbError& e) { return e.sqlstate() == "40001" || e.sqlstate() == "40P01"; }
-
 std::string lower_ascii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -53,7 +51,7 @@ ActionHandler list_action(ListAction a, std::function<Json(ActionContext&, const
             }
             return {{"success", true}, {a.field, read(ctx, args)}};
         } catch (const db::DbError& e) {
-            if (retryable(e)) throw;
+            if (db::is_retryable(e)) throw;
             log::error(a.log_error, {{"error", e.what()}});
             return failure();
         } catch (const std::exception& e) {
@@ -79,7 +77,7 @@ Json token_status(ActionContext& ctx, const Json& args) {
         if (!date.empty() && !parse_date(date)) return failure("Please enter the date as YYYY-MM-DD.");
         return get_public_token_status(ctx.tx, ctx.org_id(), query, date);
     } catch (const db::DbError& e) {
-        if (retryable(e)) throw;
+        if (db::is_retryable(e)) throw;
         log::error("[getPublicTokenStatusAction error]", {{"error", e.what()}});
         return failure(kUnavailable);
     } catch (const std::exception& e) {
@@ -124,7 +122,7 @@ ActionHandler book_online(std::shared_ptr<RateLimiter> limiter) {
                               {"roomNumber", result["room_number"]},
                               {"opdFee", result["opd_fee"]}});
         } catch (const db::DbError& e) {
-            if (retryable(e)) throw;
+            if (db::is_retryable(e)) throw;
             // The database's own words stay in the log: anonymous callers learn nothing of the schema.
             log::error("[bookOnlineAppointmentAction rpc error]", {{"error", e.what()}});
             return action_fail(
@@ -154,7 +152,7 @@ ActionHandler submit_inquiry(std::shared_ptr<RateLimiter> limiter) {
             if (!result.value("success", false)) return action_fail(error_or(result, "Submission rejected."));
             return Json{{"success", true}};
         } catch (const db::DbError& e) {
-            if (retryable(e)) throw;
+            if (db::is_retryable(e)) throw;
             log::error("[submitContactInquiryAction error]", {{"error", e.what()}});
             return action_fail("Unable to submit inquiry at this time. Please try again later.");
         } catch (const std::exception& e) {

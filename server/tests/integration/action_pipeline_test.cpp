@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/hospital_profile.hpp"
 #include "integration/probe_actions.hpp"
 #include "support/test_env.hpp"
@@ -89,6 +91,35 @@ TEST_F(ActionPipeline, ChangeAndAuditCommitTogether) {
     EXPECT_EQ(audit[0].str(0), "127.0.0.1");
     EXPECT_TRUE(audit[0].boolean(1));
     EXPECT_EQ(audit[0].str(2), hospital_organization_id());
+}
+
+TEST_F(ActionPipeline, ARefusalAnsweredByTheHandlerCommitsNothing) {
+    const std::string token = svc->staff_token("receptionist");
+    const Json r = svc->action("probeWriteThenRefuse", Json::object(), token);
+    EXPECT_EQ(r, Json({{"success", false}, {"error", "Refused after writing."}}));
+    EXPECT_EQ(probes.handler_runs, 1);
+    EXPECT_EQ(probe_rows(), 0);
+    EXPECT_EQ(svc->database().owner().exec("SELECT count(*) FROM audit_logs WHERE entity_id = 'refused'")[0].i64(0), 0);
+}
+
+TEST_F(ActionPipeline, ARunawayStatementIsStoppedWithAClearMessage) {
+    const std::string token = svc->staff_token("receptionist");
+    const auto started = std::chrono::steady_clock::now();
+    const Json r = svc->action("probeSleep", {{"seconds", 10}}, token);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    EXPECT_EQ(r["success"], false);
+    EXPECT_TRUE(r["error"].get<std::string>().starts_with("The request took too long and was stopped.")) << r;
+    EXPECT_EQ(svc->action("probeRead", Json::object(), token)["success"], true);
+}
+
+TEST_F(ActionPipeline, AColumnAddedWhileRunningBreaksNothing) {
+    const std::string token = svc->staff_token("receptionist");
+    ASSERT_EQ(svc->action("probeColumns", Json::object(), token)["data"], 3);
+    svc->database().owner().exec_script("ALTER TABLE probe_items ADD COLUMN note text");
+    // The statement prepared before the change is prepared again; nothing after it suffers.
+    EXPECT_EQ(svc->action("probeColumns", Json::object(), token)["data"], 4);
+    EXPECT_EQ(svc->action("probeWriteAudited", {{"label", "after"}}, token)["success"], true);
+    EXPECT_EQ(svc->action("probeRead", Json::object(), token)["success"], true);
 }
 
 TEST_F(ActionPipeline, AuditLogIsAppendOnlyForTheService) {

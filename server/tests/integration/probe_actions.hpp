@@ -13,7 +13,9 @@ struct Probes {
 
 // probeRead (no permission), probeGuarded ("billing.manage"), probeHasPermission (answers
 // has_permission for args.key), probeWriteAudited (inserts a probe row, then audits it),
-// probeCountAllAudit (counts audit_logs with no organisation filter).
+// probeWriteThenRefuse (inserts and audits, then answers a refusal instead of throwing),
+// probeSleep (pg_sleep for args.seconds), probeColumns (how many columns SELECT * of probe_items
+// has), probeCountAllAudit (counts audit_logs with no organisation filter).
 void register_probe_actions(Service& service, Probes& probes);
 
 }  // namespace vhms::test
