@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useRef, useState, type FormEvent } from "react";
+import { newRequestId } from "../../core/backend/request-id";
 import { Dialog, FormDialogFooter, SelectField, TextAreaField, TextField } from "../../core/ui";
 import { usePatientSearch } from "../patients/use-patient-search";
 import type { ShowToast } from "./AddDoctorDialog";
@@ -49,6 +50,11 @@ export function WalkInTokenDialog(props: {
   useEffect(() => {
     if (searching && hits[0] && !hits.some((p) => p.id === patientId)) props.onPatientChange(hits[0].id);
   }, [hits]);
+  // One key per token being issued: a retried or double-clicked submission gets the same token.
+  const requestId = useRef(newRequestId());
+  useEffect(() => {
+    requestId.current = newRequestId();
+  }, [isOpen, doctorId, patientId]);
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -60,9 +66,16 @@ export function WalkInTokenDialog(props: {
     setSaving(true);
     try {
       const trimmed = notes.trim();
-      const result = await bookAppointment({ doctorId, patientId, source: "WALKIN", ...(trimmed ? { notes: trimmed } : {}) });
+      const result = await bookAppointment({
+        doctorId,
+        patientId,
+        source: "WALKIN",
+        requestId: requestId.current,
+        ...(trimmed ? { notes: trimmed } : {}),
+      });
       if (result.success) {
         setNotes("");
+        requestId.current = newRequestId();
         props.onIssued({
           tokenNumber: result.data.tokenNumber,
           doctorId,

@@ -45,7 +45,7 @@ export interface BookingResult {
   tokenNumber: number;
   appointment: { id: string; doctor: { full_name: string; room_number: string } };
 }
-export const bookAppointment = (input: { patientId: string; doctorId: string; source: "WALKIN"; notes?: string }) =>
+export const bookAppointment = (input: { patientId: string; doctorId: string; source: "WALKIN"; notes?: string; requestId: string }) =>
   callAction<BookingResult>("bookAppointmentAction", input);
 
 export const registerOpdEncounter = (input: { patientId: string; doctorId?: string; chiefComplaint: string }) =>

@@ -263,7 +263,9 @@ describe("reception token desk", () => {
     const banner =
       'Token #3 issued. No SMS was sent; the message for 01712345678 would read: "Velmora Hospital: Token #3 assigned for Dr. Nusrat Jahan (204). Please wait in OPD lobby."';
     expect(screen.getByText(banner)).toBeTruthy();
-    expect(callsOf("bookAppointmentAction")).toEqual([{ doctorId: "doc-1", patientId: "p1", source: "WALKIN" }]);
+    expect(callsOf("bookAppointmentAction")).toEqual([
+      { doctorId: "doc-1", patientId: "p1", source: "WALKIN", requestId: expect.stringMatching(/^[0-9a-f-]{36}$/) },
+    ]);
     act(() => void vi.advanceTimersByTime(6000));
     expect(screen.queryByText(banner)).toBeNull();
     vi.useRealTimers();
@@ -283,7 +285,35 @@ describe("reception token desk", () => {
     expect(callsOf("searchPatientsAction").at(-1)).toEqual({ query: "karim", page: 1, pageSize: 20, countTotal: false });
     fireEvent.click(within(dialog).getByRole("button", { name: "Issue Token" }));
     expect(await screen.findByText(/the message for 01511000003 would read/)).toBeTruthy();
-    expect(callsOf("bookAppointmentAction")).toEqual([{ doctorId: "doc-1", patientId: "p-old", source: "WALKIN" }]);
+    expect(callsOf("bookAppointmentAction")).toEqual([
+      { doctorId: "doc-1", patientId: "p-old", source: "WALKIN", requestId: expect.stringMatching(/^[0-9a-f-]{36}$/) },
+    ]);
+  });
+
+  it("retries a failed issue under the same request id, and the next token gets a new one", async () => {
+    let attempt = 0;
+    handlers.bookAppointmentAction = () =>
+      ++attempt === 1
+        ? { success: false, error: "Network error" }
+        : ok({ tokenNumber: attempt, appointment: { id: `a${attempt}`, doctor: { full_name: doctor.full_name, room_number: "204" } } });
+    render(<AppointmentsPage />);
+    const issue = async () => {
+      fireEvent.click(await screen.findByRole("button", { name: "Issue Walk-In Token" }));
+      const dialog = await screen.findByRole("dialog", { name: "Issue Walk-In OPD Token" });
+      await waitFor(() => expect((within(dialog).getByLabelText("Select Registered Patient *") as HTMLSelectElement).value).toBe("p1"));
+      fireEvent.click(within(dialog).getByRole("button", { name: "Issue Token" }));
+      return dialog;
+    };
+    const dialog = await issue();
+    expect(await screen.findByText("Network error")).toBeTruthy();
+    await waitFor(() => expect(within(dialog).getByRole("button", { name: "Issue Token" })).toBeTruthy());
+    fireEvent.click(within(dialog).getByRole("button", { name: "Issue Token" }));
+    expect(await screen.findByText("Token #2 generated successfully for Dr. Nusrat Jahan!")).toBeTruthy();
+    await issue();
+    await waitFor(() => expect(callsOf("bookAppointmentAction")).toHaveLength(3));
+    const ids = callsOf("bookAppointmentAction").map((a) => a.requestId);
+    expect(ids[0]).toBe(ids[1]);
+    expect(ids[2]).not.toBe(ids[1]);
   });
 
   it("sends nothing without both a doctor and a patient", async () => {

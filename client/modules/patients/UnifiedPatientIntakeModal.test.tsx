@@ -86,6 +86,7 @@ describe("UnifiedPatientIntakeModal", () => {
     expect(screen.getByText("Potential duplicate patient detected (HIGH). Please select the existing patient or explicitly continue.")).toBeTruthy();
     const first = api.createUnifiedPatientIntake.mock.calls[0]![0];
     expect(first).toMatchObject({
+      requestId: expect.stringMatching(/^[0-9a-f-]{36}$/),
       bypassDuplicateWarning: false,
       patient: { fullName: "MD RAHIM UDDIN", phone: "+880 1712-345678" },
       services: { opd: { enabled: true, departmentId: "dep-1", doctorId: "doc-1", priority: "NORMAL" } },

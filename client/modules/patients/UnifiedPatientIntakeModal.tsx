@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { newRequestId } from "../../core/backend/request-id";
 import { calculateAgeFromDOB } from "../../core/format";
 import { isInstalledPage } from "../../core/installed-pages";
 import { Alert, Badge, Button, Dialog, SelectField, TextAreaField, TextField } from "../../core/ui";
@@ -89,6 +90,8 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
   const [search, setSearch] = useState("");
   const [editOpen, setEditOpen] = useState(false);
   const [copied, setCopied] = useState(false);
+  // One key per intake: a retried or double-clicked submission returns the patient it registered.
+  const requestId = useRef(newRequestId());
 
   const loadOptions = useCallback(async () => {
     setOptionsLoading(true);
@@ -109,6 +112,7 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
 
   useEffect(() => {
     if (!isOpen) return;
+    requestId.current = newRequestId();
     setForm(emptyIntakeForm(initialMode, initialPatient));
     setProblem(null);
     setDuplicate(null);
@@ -161,7 +165,7 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
     }
     setSubmitting(true);
     setProblem(null);
-    const args = buildIntakeArgs(form, services, options, bypassDuplicateWarning);
+    const args = { ...buildIntakeArgs(form, services, options, bypassDuplicateWarning), requestId: requestId.current };
     try {
       const r = await createUnifiedPatientIntake(args);
       if (!r.success) {
@@ -175,6 +179,7 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
         return;
       }
       setDuplicate(null);
+      requestId.current = newRequestId();
       setSuccess({
         result: r.data,
         services,

@@ -17,6 +17,7 @@ struct BookingRequest {
     std::string source = "WALKIN";
     std::optional<std::string> notes;
     std::string created_by;  // empty for online bookings
+    std::optional<std::string> request_id;  // the page's key for this submission
 };
 
 struct Booking {
@@ -24,14 +25,17 @@ struct Booking {
     std::string queue_id;
     std::int64_t token_number = 0;
     std::string room_number;
+    bool replayed = false;  // an earlier copy of the same submission booked it
 };
 
 // One booking inside the caller's transaction: checks that patient, doctor and schedule belong
-// to the organisation, takes the next token of that doctor's day from its locked counter and
-// writes the appointment and its WAITING queue entry. Refusals throw ActionError.
+// to the organisation, takes the next token of that doctor's day from its locked counter, counts
+// the session's seats under that lock, and writes the appointment and its WAITING queue entry.
+// A request id already used returns that first booking. Refusals throw ActionError.
 Booking book_appointment(db::Transaction& tx, const BookingRequest& request);
 
-// The procedure's result record: success, error, appointment_id, token_number, room_number.
+// The procedure's result record: success, error, appointment_id, token_number, room_number,
+// replayed.
 Json book_staff_appointment_atomic(db::Transaction& tx, const BookingRequest& request);
 
 }  // namespace vhms::outpatient

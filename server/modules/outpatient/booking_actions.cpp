@@ -20,6 +20,7 @@ Json book(ActionContext& ctx, const Json& a) {
     if (request.source.empty()) request.source = "WALKIN";
     request.notes = args::text(a, "notes");
     request.created_by = ctx.user_id();
+    request.request_id = args::request_id(a);
 
     const Json result = book_staff_appointment_atomic(ctx.tx, request);
     const std::string appointment_id = result["appointment_id"];
@@ -33,11 +34,13 @@ Json book(ActionContext& ctx, const Json& a) {
     if (row.empty()) throw ActionError("Failed to load confirmed appointment record.");
     Json appointment = db::scalar_json(row);
 
-    ctx.audit({.module = "APPOINTMENT", .action = "CREATE", .entity_type = "appointment", .entity_id = appointment_id,
-               .new_values = {{"tokenNumber", token},
-                              {"doctorId", request.doctor_id},
-                              {"patientId", request.patient_id},
-                              {"appointmentDate", request.appointment_date}}});
+    if (!result["replayed"].get<bool>())
+        ctx.audit({.module = "APPOINTMENT", .action = "CREATE", .entity_type = "appointment",
+                   .entity_id = appointment_id,
+                   .new_values = {{"tokenNumber", token},
+                                  {"doctorId", request.doctor_id},
+                                  {"patientId", request.patient_id},
+                                  {"appointmentDate", request.appointment_date}}});
 
     auto doctor = ctx.tx.exec(
         "SELECT full_name, specialization, room_number, opd_fee FROM doctors WHERE id = $1 AND organization_id = $2",

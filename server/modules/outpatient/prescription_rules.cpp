@@ -89,10 +89,7 @@ PrescriptionInput read_prescription_input(const Json& a, std::chrono::sys_days t
         if (!args::is_uuid(*visit)) throw ActionError("Visit not found for this patient.");
         in.visit_id = std::move(visit);
     }
-    if (auto request = id_field(a, "requestId")) {
-        if (!args::is_uuid(*request)) throw ActionError("Invalid argument requestId: expected a request id");
-        in.request_id = std::move(request);
-    }
+    in.request_id = args::request_id(a);
 
     in.chief_complaints = text_field(a, "chiefComplaints", kChiefComplaints);
     in.clinical_findings = text_field(a, "clinicalFindings", kClinicalFindings);

@@ -3,6 +3,7 @@
 #include "core/action_error.hpp"
 #include "core/db/counters.hpp"
 #include "core/db/json_rows.hpp"
+#include "core/db/submission_lock.hpp"
 #include "core/dhaka_time.hpp"
 
 namespace vhms::outpatient {
@@ -12,9 +13,7 @@ constexpr const char* kInvalidParty = "Invalid patient or doctor identifier.";
 
 std::optional<StoredPrescription> earlier_submission(db::Transaction& tx, std::string_view org,
                                                      const PrescriptionInput& in) {
-    // Two copies of one submission arriving together wait here; the second then sees the first.
-    tx.exec("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))",
-            "prescription:" + std::string(org) + ":" + *in.request_id);
+    db::lock_submission(tx, "prescription", org, *in.request_id);
     auto r = tx.exec("SELECT id, patient_id, doctor_id FROM prescriptions WHERE organization_id = $1 AND request_id = $2::uuid",
                      org, *in.request_id);
     if (r.empty()) return std::nullopt;

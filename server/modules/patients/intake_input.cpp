@@ -37,6 +37,7 @@ double amount_of(const Json& obj, std::initializer_list<std::string_view> names)
 
 IntakeInput parse_intake_input(const Json& a) {
     IntakeInput in;
+    in.request_id = args::request_id(a);
     in.existing_patient_id = text_of(a, {"existingPatientId"});
     in.encounter_at_text = text_of(a, {"encounterAt"});
     in.referral_agent_id = text_of(a, {"referralAgentId"});

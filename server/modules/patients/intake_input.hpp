@@ -25,6 +25,7 @@ struct OpdInput {
 
 // What the unified intake dialog sends. Organisation and user never come from here.
 struct IntakeInput {
+    std::optional<std::string> request_id;  // the page's key for this submission
     std::optional<std::string> existing_patient_id;
     std::optional<std::string> encounter_at_text;
     std::optional<std::string> referral_agent_id;

@@ -4,6 +4,7 @@
 
 #include "core/args.hpp"
 #include "core/bd_phone.hpp"
+#include "core/db/submission_lock.hpp"
 #include "modules/patients/duplicate_detection.hpp"
 #include "modules/patients/numbering.hpp"
 #include "modules/patients/patient_store.hpp"
@@ -116,6 +117,30 @@ std::string insert_patient(ActionContext& ctx, const NewPatientInput& p) {
                 {"phone", p.phone}}});
     return id;
 }
+
+// The intake an earlier copy of this submission made, as that copy answered it.
+std::optional<IntakeOutcome> earlier_submission(ActionContext& ctx, const IntakeInput& in) {
+    db::lock_submission(ctx.tx, "intake", ctx.org_id(), *in.request_id);
+    const auto r = ctx.tx.exec(
+        "SELECT e.patient_id, e.id, e.episode_number, v.id, v.visit_number, "
+        " to_char(e.opened_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
+        "FROM patient_care_episodes e LEFT JOIN patient_visits v ON v.episode_id = e.id AND v.visit_type = 'OPD' "
+        "WHERE e.organization_id = $1 AND e.request_id = $2::uuid",
+        ctx.org_id(), *in.request_id);
+    if (r.empty()) return std::nullopt;
+    if (in.existing_patient_id && *in.existing_patient_id != r[0].str(0))
+        throw ActionError("This request was already used for another intake.");
+    IntakeOutcome out;
+    out.patient_id = r[0].str(0);
+    out.episode_id = r[0].str(1);
+    out.episode_number = r[0].str(2);
+    if (!r[0].is_null(3)) {
+        out.opd_visit_id = r[0].str(3);
+        out.opd_visit_number = r[0].str(4);
+    }
+    out.encounter_at = parse_iso_timestamp(r[0].str(5)).value_or(TimePoint{});
+    return out;
+}
 }  // namespace
 
 IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput& in) {
@@ -126,6 +151,8 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
         return out;
     }
     refuse_unavailable_sections(in);
+    if (in.request_id)
+        if (auto earlier = earlier_submission(ctx, in)) return *earlier;
 
     auto& tx = ctx.tx;
     const std::string& org = ctx.org_id();
@@ -164,10 +191,11 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
     out.episode_id = tx.exec(
                            "INSERT INTO patient_care_episodes (organization_id, patient_id, episode_number, opened_at, "
                            " referral_agent_id, admission_discount_amount, admission_discount_percentage, "
-                           " admission_discount_reason, created_by) "
-                           "VALUES ($1, $2, $3, $4::timestamptz, $5::uuid, $6, $7, $8, $9) RETURNING id",
+                           " admission_discount_reason, created_by, request_id) "
+                           "VALUES ($1, $2, $3, $4::timestamptz, $5::uuid, $6, $7, $8, $9, $10::uuid) RETURNING id",
                            org, out.patient_id, out.episode_number, encounter_at, in.referral_agent_id, discount,
-                           percentage, discount > Money{} ? in.discount_reason : std::nullopt, ctx.user_id())[0]
+                           percentage, discount > Money{} ? in.discount_reason : std::nullopt, ctx.user_id(),
+                           in.request_id)[0]
                          .str(0);
 
     if (in.opd.enabled) {

@@ -75,6 +75,52 @@ TEST_F(Outpatient, ConcurrentDesksNeverShareATokenNumber) {
     EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE entity_type = 'appointment'"), kBookings);
 }
 
+TEST_F(Outpatient, TheLastSeatsOfASessionGoToAsManyDesksAsThereAreSeats) {
+    const std::string schedule = svc->database().owner().exec(
+        "INSERT INTO doctor_schedules (organization_id, doctor_id, day_of_week, start_time, end_time, max_tokens) "
+        "VALUES ($1, $2, 'MONDAY', '09:00', '13:00', 2) RETURNING id",
+        db::Params(hospital_organization_id(), doctor_id))[0].str(0);
+    std::vector<std::thread> desks;
+    std::vector<Json> results(8);
+    for (std::size_t i = 0; i < results.size(); ++i)
+        desks.emplace_back([&, i] { results[i] = book({{"scheduleId", schedule}, {"appointmentDate", "2030-01-07"}}); });
+    for (auto& t : desks) t.join();
+    int booked = 0;
+    for (const auto& r : results) {
+        if (r["success"] == true) {
+            ++booked;
+        } else {
+            EXPECT_EQ(r["error"], "This chamber session is fully booked for 2030-01-07.") << r;
+        }
+    }
+    EXPECT_EQ(booked, 2);
+    EXPECT_EQ(count("SELECT count(*) FROM appointments"), 2);
+}
+
+TEST_F(Outpatient, ARetriedSubmissionGetsItsFirstTokenAndNoSecondBooking) {
+    const std::string request = "5d0c6f3e-8a51-4c2b-9f1e-0b7a2c4d6e81";
+    const Json first = book({{"requestId", request}});
+    ASSERT_EQ(first["success"], true) << first;
+    const Json again = book({{"requestId", request}});
+    ASSERT_EQ(again["success"], true) << again;
+    EXPECT_EQ(again["data"]["tokenNumber"], first["data"]["tokenNumber"]);
+    EXPECT_EQ(again["data"]["appointment"]["id"], first["data"]["appointment"]["id"]);
+
+    const std::string racing = "7e2a9b14-3c5d-4e6f-8a7b-9c0d1e2f3a4b";
+    std::vector<std::thread> copies;
+    std::vector<Json> results(4);
+    for (auto& result : results) copies.emplace_back([&] { result = book({{"requestId", racing}}); });
+    for (auto& t : copies) t.join();
+    for (const auto& r : results) EXPECT_EQ(r["data"]["tokenNumber"], results[0]["data"]["tokenNumber"]) << r;
+
+    const std::string someone_else = insert_patient(hospital_organization_id(), "Karim Hossain", "VH-0002");
+    EXPECT_EQ(book({{"requestId", request}, {"patientId", someone_else}})["error"],
+              "This request was already used for another booking.");
+    EXPECT_EQ(book({{"requestId", "again"}})["error"], "Invalid argument requestId: expected a request id");
+    EXPECT_EQ(count("SELECT count(*) FROM appointments"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE entity_type = 'appointment'"), 2);
+}
+
 TEST_F(Outpatient, BookingAnswersWithTheAppointmentPatientAndDoctor) {
     const Json r = book({{"notes", "Fever for 3 days"}});
     ASSERT_EQ(r["success"], true) << r;

@@ -1,4 +1,5 @@
 #include <regex>
+#include <thread>
 
 #include "integration/patients_support.hpp"
 
@@ -115,6 +116,34 @@ TEST_F(PatientIntake, RegistersANewPatientWithAnOpdEncounterInOneStep) {
     EXPECT_TRUE(second["data"]["patient"]["patient_code"].get<std::string>().ends_with("-0002"));
     EXPECT_TRUE(second["data"]["opdVisitNumber"].get<std::string>().ends_with("-0002"));
     EXPECT_TRUE(second["data"]["episodeNumber"].get<std::string>().ends_with("-0002"));
+}
+
+TEST_F(PatientIntake, ARetriedSubmissionReturnsThePatientItRegistered) {
+    const std::string doctor = add_doctor("Dr. Ayesha Rahman", 500);
+    const std::string request = "3f6b1c2d-4e5f-4a7b-8c9d-0e1f2a3b4c5d";
+    const Json args = {{"patient", kRahim},
+                       {"services", {{"opd", {{"enabled", true}, {"doctorId", doctor}}}}},
+                       {"requestId", request}};
+    const Json first = intake(args);
+    ASSERT_EQ(first["success"], true) << first;
+    std::vector<std::thread> copies;
+    std::vector<Json> results(3);
+    for (auto& result : results) copies.emplace_back([&] { result = intake(args); });
+    for (auto& t : copies) t.join();
+    for (const auto& again : results) {
+        ASSERT_EQ(again["success"], true) << again;
+        for (const char* field : {"episodeId", "episodeNumber", "opdVisitId", "opdVisitNumber", "encounterAt"})
+            EXPECT_EQ(again["data"][field], first["data"][field]) << field;
+        EXPECT_EQ(again["data"]["patient"]["id"], first["data"]["patient"]["id"]);
+    }
+    EXPECT_EQ(patients(), 1);
+    EXPECT_EQ(episodes(), 1);
+    EXPECT_EQ(owner_count("SELECT count(*) FROM patient_visits"), 1);
+    EXPECT_EQ(owner_count("SELECT count(*) FROM audit_logs WHERE entity_type = 'patient'"), 1);
+
+    const Json other = register_patient({{"fullName", "Karim Hossain"}, {"phone", "01812345678"}});
+    EXPECT_EQ(intake({{"existingPatientId", other["id"]}, {"requestId", request}})["error"],
+              "This request was already used for another intake.");
 }
 
 TEST_F(PatientIntake, AnExistingPatientGetsAnEpisodeAndVisitWithoutScreening) {
