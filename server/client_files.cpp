@@ -1,5 +1,7 @@
 #include "client_files.hpp"
 
+#include <array>
+
 #include "catalogue/embedded.hpp"
 
 namespace vhms {
@@ -28,7 +30,16 @@ http::Response serve_client_file(const http::Request& req) {
     catalogue::ServeOptions options = catalogue::embedded_serve_options();
     options.backend_url = {};
     catalogue::Response file = catalogue::respond(catalogue::embedded_catalogue(), target_of(req), options);
+    // No other site may show a page of ours inside its own, where a click could be stolen.
+    static constexpr std::array<std::string_view, 1> kNoFraming = {"'none'"};
+    bool page = false;
+    for (auto& [name, value] : file.headers) {
+        if (name != "Content-Security-Policy") continue;
+        value = catalogue::add_sources(value, "frame-ancestors", kNoFraming);
+        page = true;
+    }
     http::Response res{file.status, std::move(file.headers), std::move(file.body)};
+    if (page) res.set_header("X-Frame-Options", "DENY");
     if (req.method == "HEAD") res.body.clear();
     return res;
 }

@@ -53,6 +53,9 @@ Settings Settings::from_environment() {
     s.io_threads = env_count("VHMS_IO_THREADS", s.io_threads, 64);
     s.workers = env_count("VHMS_WORKERS", s.workers, 1024);
     s.max_body_bytes = env_count("VHMS_MAX_BODY_BYTES", s.max_body_bytes, std::size_t{64} << 20);
+    s.max_connections = env_count("VHMS_MAX_CONNECTIONS", s.max_connections, 1'000'000);
+    s.max_connections_per_address =
+        env_count("VHMS_MAX_CONNECTIONS_PER_ADDRESS", s.max_connections_per_address, 1'000'000);
     if (s.database_url.empty()) throw std::runtime_error("VHMS_DATABASE_URL is not set");
     s.state_dir = env("VHMS_STATE_DIR", s.state_dir);
     s.public_url = env("VHMS_PUBLIC_URL", "http://127.0.0.1:" + std::to_string(s.port));

@@ -18,6 +18,12 @@ struct Settings {
     std::size_t io_threads = 2;
     std::size_t workers = 16;
     std::size_t queue_limit = 2048;
+    std::size_t queue_bytes_limit = std::size_t{64} << 20;  // request bodies waiting for a worker
+    std::size_t max_connections = 10'000;                  // lowered to what the descriptor limit allows
+    std::size_t max_connections_per_address = 500;
+    // Beyond the cap, the machine's own address (the desktop window, a local health check) still
+    // gets this many connections.
+    std::size_t local_reserve = 32;
     std::size_t max_body_bytes = 1 << 20;
     std::chrono::seconds header_timeout{15};
     std::chrono::seconds idle_timeout{75};

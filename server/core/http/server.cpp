@@ -1,6 +1,7 @@
 #include "core/http/server.hpp"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -8,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "core/http/beast_request.hpp"
 #include "core/log.hpp"
@@ -32,6 +35,42 @@ using tcp = asio::ip::tcp;
 namespace {
 
 constexpr auto kStopDeadline = std::chrono::seconds(30);
+// Out of descriptors, accepting again at once would only spin: wait a moment for some to free.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+const std::string& too_many_connections_answer() {
+    static const std::string answer = [] {
+        const std::string body = R"({"success":false,"error":"Too many connections; please try again in a moment."})";
+        return "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+               "Retry-After: 5\r\nConnection: close\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
+    }();
+    return answer;
+}
+
+bool own_machine(std::string_view address) {
+    return address == "127.0.0.1" || address == "::1" || address == "::ffff:127.0.0.1";
+}
+
+// Raises the soft descriptor limit as far as the hard one allows and returns it.
+std::size_t raise_descriptor_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    const rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? rlim_t{1} << 20 : limit.rlim_max;
+    if (limit.rlim_cur < wanted) {
+        rlimit raised{wanted, limit.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit.rlim_cur = wanted;
+    }
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+// Connections the descriptors allow once the database pool, log, mail and the local reserve
+// have theirs.
+std::size_t connection_cap(const Settings& s) {
+    const std::size_t descriptors = raise_descriptor_limit();
+    const std::size_t kept_back = 64 + 2 * s.workers + s.local_reserve;
+    return std::min(s.max_connections, descriptors > kept_back * 2 ? descriptors - kept_back : descriptors / 2);
+}
 
 std::string failure_body(std::string_view message) {
     std::string body = R"({"success":false,"error":")";
@@ -54,14 +93,61 @@ struct Shared {
     bool access_log = true;
     std::mutex sessions_mutex;
     std::list<std::weak_ptr<SessionBase>> sessions;
+    // Bytes of requests waiting for a worker: a full queue of large bodies must not exhaust memory.
+    std::atomic<std::size_t> queued_bytes{0};
+    const std::size_t max_connections;
+    std::mutex connections_mutex;
+    std::size_t connections = 0;
+    std::unordered_map<std::string, std::size_t> connections_by_address;
 
     Shared(const Settings& s, Handler h)
-        : settings(s), handler(std::move(h)), workers(s.workers, s.queue_limit) {}
+        : settings(s), handler(std::move(h)), workers(s.workers, s.queue_limit), max_connections(connection_cap(s)) {}
 
     bool origin_allowed(std::string_view origin) const {
         return std::find(settings.allowed_origins.begin(), settings.allowed_origins.end(), origin) !=
                settings.allowed_origins.end();
     }
+
+    // Takes a place for a new connection under the caps; false when there is none.
+    bool admit(const std::string& address) {
+        const bool local = own_machine(address);
+        std::lock_guard lock(connections_mutex);
+        const auto found = connections_by_address.find(address);
+        const std::size_t from_address = found == connections_by_address.end() ? 0 : found->second;
+        if (connections >= max_connections + (local ? settings.local_reserve : 0) ||
+            (!local && from_address >= settings.max_connections_per_address))
+            return false;
+        ++connections;
+        ++connections_by_address[address];
+        return true;
+    }
+
+    void leave(const std::string& address) {
+        std::lock_guard lock(connections_mutex);
+        --connections;
+        const auto found = connections_by_address.find(address);
+        if (found != connections_by_address.end() && --found->second == 0) connections_by_address.erase(found);
+    }
+
+    bool reserve_queue_bytes(std::size_t bytes) {
+        if (queued_bytes.fetch_add(bytes) + bytes <= settings.queue_bytes_limit) return true;
+        queued_bytes -= bytes;
+        return false;
+    }
+};
+
+// A connection's place under the caps, given back when the connection ends.
+class Admission {
+public:
+    Admission(Shared& shared, std::string address) : shared_(shared), address_(std::move(address)) {}
+    Admission(const Admission&) = delete;
+    Admission& operator=(const Admission&) = delete;
+    ~Admission() { shared_.leave(address_); }
+    const std::string& address() const { return address_; }
+
+private:
+    Shared& shared_;
+    std::string address_;
 };
 
 Response call_handler(Shared& shared, const Request& req) {
@@ -78,11 +164,8 @@ Response call_handler(Shared& shared, const Request& req) {
 template <class Stream>
 class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
 public:
-    Session(Shared& shared, Stream stream) : shared_(shared), stream_(std::move(stream)) {
-        beast::error_code ec;
-        const auto endpoint = lowest().socket().remote_endpoint(ec);
-        if (!ec) remote_ = endpoint.address().to_string();
-    }
+    Session(Shared& shared, Stream stream, std::unique_ptr<Admission> admission)
+        : shared_(shared), stream_(std::move(stream)), admission_(std::move(admission)), remote_(admission_->address()) {}
 
     void start() {
         if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
@@ -156,13 +239,22 @@ private:
 
         if (request_.method == "OPTIONS") return write(preflight());
 
-        auto task = [self = this->shared_from_this()]() {
+        const std::size_t bytes = request_.body.size() + request_.target.size();
+        auto task = [self = this->shared_from_this(), bytes]() {
+            self->shared_.queued_bytes -= bytes;
             Response res = call_handler(self->shared_, self->request_);
             asio::post(self->stream_.get_executor(),
                        [self, res = std::move(res)]() mutable { self->write(std::move(res)); });
         };
-        if (!shared_.workers.try_submit(std::move(task)))
-            write(Response::json(503, failure_body("The server is busy; please try again in a moment.")));
+        if (!shared_.reserve_queue_bytes(bytes)) return write(busy());
+        if (!shared_.workers.try_submit(std::move(task))) {
+            shared_.queued_bytes -= bytes;
+            write(busy());
+        }
+    }
+
+    static Response busy() {
+        return Response::json(503, failure_body("The server is busy; please try again in a moment."));
     }
 
     Response preflight() const {
@@ -235,6 +327,7 @@ private:
 
     Shared& shared_;
     Stream stream_;
+    std::unique_ptr<Admission> admission_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
     Request request_;
@@ -256,13 +349,16 @@ struct Server::Impl {
     std::optional<ssl::context> tls;
     asio::signal_set signals;
     asio::steady_timer deadline;
+    asio::steady_timer accept_pause;  // on the acceptor's strand
+    bool accept_paused = false;
 
     Impl(const Settings& settings, Handler handler)
         : shared(settings, std::move(handler)),
           ioc(static_cast<int>(settings.io_threads)),
           acceptor(asio::make_strand(ioc)),
           signals(ioc, SIGINT, SIGTERM),
-          deadline(ioc) {
+          deadline(ioc),
+          accept_pause(acceptor.get_executor()) {
         const char* log_setting = std::getenv("VHMS_ACCESS_LOG");
         shared.access_log = !(log_setting && std::string_view(log_setting) == "0");
         if (!settings.tls_cert_file.empty()) {
@@ -282,18 +378,62 @@ struct Server::Impl {
     void accept() {
         acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
             if (ec) {
-                if (!shared.stopping) accept();
-                return;
+                if (shared.stopping) return;
+                if (ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system)
+                    return pause_accepting(ec);
+                return accept();
             }
-            socket.set_option(tcp::no_delay(true));
+            accept_paused = false;
+            beast::error_code peer_error;
+            const auto peer = socket.remote_endpoint(peer_error);
+            std::string address = peer_error ? std::string() : peer.address().to_string();
+            if (!shared.admit(address)) {
+                refuse(std::move(socket));
+                return accept();
+            }
+            auto admission = std::make_unique<Admission>(shared, std::move(address));
+            socket.set_option(tcp::no_delay(true), peer_error);
             beast::tcp_stream stream(std::move(socket));
             if (tls) {
                 start(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                    shared, beast::ssl_stream<beast::tcp_stream>(std::move(stream), *tls)));
+                    shared, beast::ssl_stream<beast::tcp_stream>(std::move(stream), *tls), std::move(admission)));
             } else {
-                start(std::make_shared<Session<beast::tcp_stream>>(shared, std::move(stream)));
+                start(std::make_shared<Session<beast::tcp_stream>>(shared, std::move(stream), std::move(admission)));
             }
             accept();
+        });
+    }
+
+    void pause_accepting(beast::error_code ec) {
+        if (!accept_paused) log::warn("http.accept_paused", {{"error", ec.message()}});
+        accept_paused = true;
+        accept_pause.expires_after(kAcceptPause);
+        accept_pause.async_wait([this](beast::error_code e) {
+            if (!e && !shared.stopping) accept();
+        });
+    }
+
+    // Over the caps: say so in one short answer and close, without a session or a worker. What
+    // the client still sends is read and dropped for a moment, so the close does not reset the
+    // connection before the answer is read.
+    static void refuse(tcp::socket socket) {
+        auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+        stream->expires_after(std::chrono::seconds(2));
+        asio::async_write(*stream, asio::buffer(too_many_connections_answer()),
+                          [stream](beast::error_code ec, std::size_t) {
+                              beast::error_code ignored;
+                              if (ec) return stream->socket().close(ignored);
+                              stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
+                              discard_then_close(stream);
+                          });
+    }
+
+    static void discard_then_close(const std::shared_ptr<beast::tcp_stream>& stream) {
+        auto sink = std::make_shared<std::array<char, 1024>>();
+        stream->async_read_some(asio::buffer(*sink), [stream, sink](beast::error_code ec, std::size_t) {
+            if (!ec) return discard_then_close(stream);
+            beast::error_code ignored;
+            stream->socket().close(ignored);
         });
     }
 
@@ -313,6 +453,7 @@ struct Server::Impl {
         asio::post(acceptor.get_executor(), [this] {
             beast::error_code ec;
             acceptor.close(ec);
+            accept_pause.cancel();
         });
         signals.cancel();
         {

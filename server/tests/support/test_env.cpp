@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -72,7 +73,7 @@ std::string HttpResult::header(std::string_view name) const {
     return {};
 }
 
-TestService::TestService() {
+TestService::TestService(const std::function<void(Settings&)>& adjust) {
     char dir[] = "/tmp/vhms-test-XXXXXX";
     if (!::mkdtemp(dir)) throw std::runtime_error("cannot create a temporary directory");
     state_dir_ = dir;
@@ -85,6 +86,7 @@ TestService::TestService() {
     settings_.mail_dir = state_dir_ + "/mail";
     settings_.public_url = "http://127.0.0.1:8080";
     settings_.secret_key_hex = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+    if (adjust) adjust(settings_);
     {
         auto owner = db_.owner();
         auth::ensure_organization(owner, hospital_organization_id(), "Velmora Hospital and Diagnostic Center");
@@ -133,6 +135,19 @@ std::string TestService::create_staff(const std::string& role, const std::string
 
 Json TestService::sign_in(const std::string& email, const std::string& password) const {
     return post("/auth/v1/token?grant_type=password", {{"email", email}, {"password", password}}).json();
+}
+
+long TestService::resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return 0;
+}
+
+long TestService::open_descriptors() {
+    return static_cast<long>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
 }
 
 std::string TestService::staff_token(const std::string& role, const std::string& email) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,15 +42,18 @@ struct HttpResult {
     std::string header(std::string_view name) const;
 };
 
-// One blocking HTTP/1.1 request to 127.0.0.1:port.
+// One blocking HTTP/1.1 request to 127.0.0.1:port, sent from `source` (another loopback address
+// such as 127.0.0.2 stands for another workstation) when given.
 HttpResult http_request(unsigned short port, const std::string& method, const std::string& target,
                         const std::string& body = "",
-                        const std::vector<std::pair<std::string, std::string>>& headers = {});
+                        const std::vector<std::pair<std::string, std::string>>& headers = {},
+                        const std::string& source = "");
 
 // The real service, on a free loopback port, over its own database.
 class TestService {
 public:
-    TestService();
+    // `adjust` changes the settings before the service starts (smaller limits, shorter timeouts).
+    explicit TestService(const std::function<void(Settings&)>& adjust = {});
     ~TestService();
     TestDatabase& database() { return db_; }
     Service& service() { return *service_; }
@@ -66,6 +70,9 @@ public:
     std::string create_staff(const std::string& role, const std::string& email, const std::string& password,
                              const std::string& organization_id = "");
     Json sign_in(const std::string& email, const std::string& password) const;  // the token response
+    // How the service's own process stands: resident memory, open descriptors.
+    static long resident_kib();
+    static long open_descriptors();
 
     static constexpr const char* kPassword = "Correct-Horse-42";
 

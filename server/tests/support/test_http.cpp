@@ -8,12 +8,18 @@
 namespace vhms::test {
 
 HttpResult http_request(unsigned short port, const std::string& method, const std::string& target,
-                        const std::string& body, const std::vector<std::pair<std::string, std::string>>& headers) {
+                        const std::string& body, const std::vector<std::pair<std::string, std::string>>& headers,
+                        const std::string& source) {
     namespace beast = boost::beast;
     namespace bhttp = beast::http;
+    using tcp = boost::asio::ip::tcp;
     boost::asio::io_context ioc;
     beast::tcp_stream stream(ioc);
-    stream.connect(boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    if (!source.empty()) {
+        stream.socket().open(tcp::v4());
+        stream.socket().bind(tcp::endpoint(boost::asio::ip::make_address(source), 0));
+    }
+    stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
     bhttp::request<bhttp::string_body> req(bhttp::string_to_verb(method), target, 11);
     req.set(bhttp::field::host, "127.0.0.1");
     for (const auto& [name, value] : headers) req.set(name, value);
