@@ -78,7 +78,7 @@ function TokenSlip({ confirmation: c, patientName, patientPhone, guardian, slotL
         </div>
         <div>
           <dt>Patient ID Code</dt>
-          <dd className="ps-mono">{c.patientCode}</dd>
+          <dd className="ps-mono">{c.patientCode || "On file at the reception desk"}</dd>
         </div>
         <div>
           <dt>Guardian Name</dt>

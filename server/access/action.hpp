@@ -38,12 +38,16 @@ private:
 
 using ActionHandler = std::function<Json(ActionContext&, const Json& args)>;
 
+// What every action but the session's own answers while a temporary password is in use.
+inline constexpr std::string_view kChangePasswordFirst =
+    "403 Forbidden: Change your password first. This account still uses a temporary password.";
+
 struct ActionOptions {
     std::string permission;  // checked before the handler runs; empty: a session is enough
     std::string unauthorized = "401 Unauthorized";
     std::string fallback = "Failed to complete the request";
-    // Answers for a signed-in user whose session is not yet complete (no organisation, or a
-    // second factor still to pass): only the session action itself.
+    // Answers for a signed-in user whose session is not yet complete (no organisation, a second
+    // factor still to pass, a temporary password still to change): only the session actions.
     bool partial_session = false;
 };
 

@@ -14,28 +14,26 @@ std::string cleaned_search(std::string text) {
     return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
 }
 
-std::string filter_value(const Json& args, const char* name) {
+std::optional<std::string> filter_value(const Json& args, const char* name) {
     const std::string v = args::text_or(args, name, "");
-    return v == "ALL" ? std::string() : v;
+    return v.empty() || v == "ALL" ? std::nullopt : std::optional<std::string>(v);
 }
 
 Json audit_logs(ActionContext& ctx, const Json& a) {
     const auto limit = args::integer_or(a, "limit", 50, 1, 500);
     const auto offset = args::integer_or(a, "offset", 0, 0, 10'000'000);
-    const std::string module = filter_value(a, "module");
-    const std::string action = filter_value(a, "action");
+    const auto module = filter_value(a, "module");
+    const auto action = filter_value(a, "action");
     const std::string search = cleaned_search(args::text_or(a, "search", ""));
-    const std::string pattern = search.empty() ? std::string() : args::contains_pattern(search);
+    const auto pattern = search.empty() ? std::nullopt : std::optional<std::string>(args::contains_pattern(search));
 
-    constexpr std::string_view kWhere =
-        " FROM audit_logs WHERE organization_id = $1 AND ($2 = '' OR module = $2) AND ($3 = '' OR action = $3) "
-        " AND ($4 = '' OR entity_id ILIKE $4 OR entity_type ILIKE $4)";
-    auto total = ctx.tx.exec("SELECT count(*)" + std::string(kWhere), ctx.org_id(), module, action, pattern);
+    auto total = ctx.tx.exec("SELECT audit_log_search_count($1, $2, $3)", module, action, pattern);
     auto rows = ctx.tx.exec(
-        "SELECT id, organization_id, user_id, action, module, entity_type, entity_id, old_values, new_values, "
-        " ip_address, user_agent, created_at" + std::string(kWhere) +
-            " ORDER BY created_at DESC, id DESC LIMIT $5 OFFSET $6",
-        ctx.org_id(), module, action, pattern, limit, offset);
+        "SELECT l.id, l.organization_id, l.user_id, l.action, l.module, l.entity_type, l.entity_id, l.old_values, "
+        " l.new_values, l.ip_address, l.user_agent, l.created_at "
+        "FROM audit_log_search_ids($1, $2, $3, $4, $5) s JOIN audit_logs l ON l.id = s.id "
+        "ORDER BY l.created_at DESC, l.id DESC",
+        module, action, pattern, limit, offset);
     return action_ok({{"logs", db::rows_json(rows)}, {"total", total[0].i64(0)}});
 }
 

@@ -1,5 +1,7 @@
 #include "auth/auth_actions.hpp"
 
+#include "auth/security_events.hpp"
+
 namespace vhms::auth {
 namespace {
 
@@ -19,6 +21,8 @@ Json complete_password_change(ActionContext& ctx, const Json&) {
                 {"must_change_password", true},
                 {"error", "The temporary password has not been changed yet."}};
     }
+    record_security_event(ctx.tx.connection(), ctx.user_id(), {"UPDATE", "temporary_password", "", {{"cleared", true}}},
+                          ctx.client);
     return {{"success", true}, {"must_change_password", false}};
 }
 

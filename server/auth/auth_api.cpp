@@ -48,13 +48,6 @@ Json AuthApi::user_json(db::Connection& conn, const std::string& user_id) {
     return r.empty() ? Json(nullptr) : db::row_json(r, 0);
 }
 
-bool AuthApi::redirect_allowed(const std::string& url) const {
-    for (const auto& origin : settings_.redirect_origins()) {
-        if (url == origin || (url.starts_with(origin) && url[origin.size()] == '/')) return true;
-    }
-    return false;
-}
-
 http::Response auth_error(int status, std::string_view message, std::string_view code) {
     const Json body = {{"error", {{"message", message}, {"code", code}}}};
     return auth_json(status, body);
@@ -71,6 +64,19 @@ std::optional<Json> parse_object(const std::string& body) {
     auto parsed = parse_request_json(body);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     return parsed;
+}
+
+std::string text_field(const Json& body, const char* key) {
+    const auto it = body.find(key);
+    return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string normalized_email(std::string_view typed) {
+    const auto first = typed.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    std::string s(typed.substr(first, typed.find_last_not_of(" \t\r\n") - first + 1));
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 std::string bearer_token(const http::Request& req) {

@@ -1,10 +1,13 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "access/session_builder.hpp"
 #include "auth/mailer.hpp"
 #include "auth/sessions.hpp"
+#include "auth/signin_throttle.hpp"
 #include "core/crypto.hpp"
 #include "core/db/pool.hpp"
 #include "core/http/message.hpp"
@@ -12,6 +15,7 @@
 #include "core/json.hpp"
 #include "core/rate_limiter.hpp"
 #include "core/settings.hpp"
+#include "core/worker_pool.hpp"
 
 namespace vhms::auth {
 
@@ -40,28 +44,45 @@ private:
     http::Response pkce_grant(const http::Request& req, const Json& body);
     http::Response challenge_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id);
     http::Response verify_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id,
-                                 const Json& body);
-    http::Response delete_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id);
+                                 const Json& body, const ClientInfo& client);
+    http::Response count_wrong_code(db::Connection& conn, const AuthState& auth, const std::string& factor_id,
+                                    const std::string& challenge_id, const ClientInfo& client);
+    http::Response delete_factor(db::Connection& conn, const AuthState& auth, const std::string& factor_id,
+                                 const ClientInfo& client);
 
     std::optional<AuthState> bearer(db::Connection& conn, const http::Request& req);
     // The answer to a request whose token does not authenticate: 403 "user_disabled" when it
     // belongs to a blocked account, else 401.
     http::Response refused(db::Connection& conn, const http::Request& req);
     Json user_json(db::Connection& conn, const std::string& user_id);
-    bool redirect_allowed(const std::string& url) const;
+    // Runs on the mail thread.
+    void send_recovery_mail(const std::string& email, const std::string& return_address, const std::string& challenge,
+                            const ClientInfo& client);
 
     const Settings& settings_;
     db::Pool& pool_;
     SessionBuilder& sessions_;
     RateLimiter limiter_;
+    SignInThrottle throttle_{limiter_};
     Mailer mailer_;
     crypto::SecretBox secrets_;
+    // Last member: stopped (and drained) first, while everything its jobs use still exists.
+    WorkerPool outbox_{1, 256};
 };
 
 // Helpers shared by the endpoint files.
 http::Response auth_error(int status, std::string_view message, std::string_view code);
 http::Response auth_json(int status, const Json& body);
 std::optional<Json> parse_object(const std::string& body);
+// A string field of a request body; "" when absent or not a string.
+std::string text_field(const Json& body, const char* key);
+// An e-mail address as accounts store it: trimmed, lower case.
+std::string normalized_email(std::string_view typed);
+// The address a recovery link returns to: one of `origins` followed by a plain path, with
+// anything after the path dropped, so nothing a caller writes reaches the mail but the path.
+std::optional<std::string> recovery_return_address(std::string_view url, const std::vector<std::string>& origins);
+// Every recovery link and code of the account not yet used stops working.
+void invalidate_recovery_links(db::Connection& conn, std::string_view user_id);
 std::string bearer_token(const http::Request& req);
 ClientInfo client_of(const http::Request& req);
 

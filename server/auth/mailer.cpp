@@ -14,6 +14,17 @@
 
 namespace vhms::auth {
 
+bool smtp_url_has_password(std::string_view url) {
+    const auto scheme_end = url.find("://");
+    if (scheme_end == std::string_view::npos) return false;
+    std::string_view authority = url.substr(scheme_end + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    const auto at = authority.rfind('@');
+    if (at == std::string_view::npos) return false;
+    const auto colon = authority.substr(0, at).find(':');
+    return colon != std::string_view::npos && colon + 1 < at;
+}
+
 std::string Mailer::message(const std::string& to, const std::string& subject, const std::string& body) const {
     return "From: " + from_ + "\r\nTo: " + to + "\r\nSubject: " + subject +
            "\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body + "\r\n";
@@ -68,7 +79,7 @@ void Mailer::send_smtp(const std::string& to, const std::string& text) const {
     curl_slist* recipients = curl_slist_append(nullptr, ("<" + to + ">").c_str());
     const std::string from = "<" + from_ + ">";
     curl_easy_setopt(curl, CURLOPT_URL, smtp_url_.c_str());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(require_tls_ ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, read_chunk);

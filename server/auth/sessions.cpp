@@ -1,5 +1,6 @@
 #include "auth/sessions.hpp"
 
+#include "auth/security_events.hpp"
 #include "core/crypto.hpp"
 
 namespace vhms::auth {
@@ -29,14 +30,16 @@ TokenPair issue_tokens(db::Connection& conn, std::string_view session_id) {
 }
 }  // namespace
 
-TokenPair start_session(db::Connection& conn, std::string_view user_id, const ClientInfo& client) {
+TokenPair start_session(db::Connection& conn, std::string_view user_id, const ClientInfo& client, SessionKind kind) {
+    const std::string_view how = kind == SessionKind::recovery ? "recovery" : "password";
     conn.exec("BEGIN");
     try {
         auto r = conn.exec(
-            "INSERT INTO auth_sessions (user_id, expires_at, ip_address, user_agent) "
-            "VALUES ($1, now() + make_interval(secs => $2::int), $3, $4) RETURNING id",
-            db::Params(user_id, seconds(kSessionLifetime), client.ip_address, client.user_agent.substr(0, 512)));
+            "INSERT INTO auth_sessions (user_id, expires_at, ip_address, user_agent, kind) "
+            "VALUES ($1, now() + make_interval(secs => $2::int), $3, $4, $5) RETURNING id",
+            db::Params(user_id, seconds(kSessionLifetime), client.ip_address, client.user_agent.substr(0, 512), how));
         TokenPair pair = issue_tokens(conn, r[0].str(0));
+        record_security_event(conn, user_id, {"LOGIN", "auth_session", pair.session_id, {{"method", how}}}, client);
         conn.exec("COMMIT");
         return pair;
     } catch (...) {
@@ -50,7 +53,7 @@ std::optional<AuthState> authenticate(db::Connection& conn, std::string_view acc
     auto r = conn.exec(
         "SELECT s.id, s.user_id, u.email, s.aal, "
         " (SELECT count(*) FROM auth_factors f WHERE f.user_id = s.user_id AND f.status = 'verified'), "
-        " s.last_seen_at < now() - interval '1 minute' "
+        " s.last_seen_at < now() - interval '1 minute', s.kind = 'recovery', coalesce(p.must_change_password, false) "
         "FROM auth_access_tokens t JOIN auth_sessions s ON s.id = t.session_id "
         "JOIN auth_users u ON u.id = s.user_id LEFT JOIN profiles p ON p.id = s.user_id "
         "WHERE t.token_hash = $1::bytea AND t.expires_at > now() AND s.revoked_at IS NULL "
@@ -58,7 +61,8 @@ std::optional<AuthState> authenticate(db::Connection& conn, std::string_view acc
         " AND NOT " + std::string(kBlockedProfileSql),
         db::Params(db::bytea_hex(digest(access_token)), seconds(kSessionIdleTimeout)));
     if (r.empty()) return std::nullopt;
-    AuthState state{r[0].str(0), r[0].str(1), r[0].str(2), r[0].str(3), static_cast<int>(r[0].i64(4))};
+    AuthState state{r[0].str(0), r[0].str(1), r[0].str(2), r[0].str(3), static_cast<int>(r[0].i64(4)),
+                    r[0].boolean(6), r[0].boolean(7)};
     if (r[0].boolean(5)) conn.exec("UPDATE auth_sessions SET last_seen_at = now() WHERE id = $1", db::Params(state.session_id));
     return state;
 }
@@ -88,7 +92,7 @@ std::optional<TokenPair> refresh_session(db::Connection& conn, std::string_view 
                 pair = issue_tokens(conn, session_id);
             } else if (session_ok) {
                 // A refresh token replayed long after use means it leaked: end the session.
-                revoke_session(conn, session_id);
+                revoke_session(conn, session_id, "refresh_token_reused");
             }
         }
         conn.exec("COMMIT");
@@ -99,14 +103,17 @@ std::optional<TokenPair> refresh_session(db::Connection& conn, std::string_view 
     }
 }
 
-void revoke_session(db::Connection& conn, std::string_view session_id) {
-    conn.exec("UPDATE auth_sessions SET revoked_at = now() WHERE id = $1 AND revoked_at IS NULL", db::Params(session_id));
+void revoke_session(db::Connection& conn, std::string_view session_id, std::string_view reason) {
+    conn.exec("UPDATE auth_sessions SET revoked_at = now(), revoked_reason = $2 WHERE id = $1 AND revoked_at IS NULL",
+              db::Params(session_id, reason));
     conn.exec("DELETE FROM auth_access_tokens WHERE session_id = $1", db::Params(session_id));
 }
 
-void revoke_user_sessions(db::Connection& conn, std::string_view user_id, std::string_view except_session_id) {
-    conn.exec("UPDATE auth_sessions SET revoked_at = now() WHERE user_id = $1 AND revoked_at IS NULL AND id::text <> $2",
-              db::Params(user_id, except_session_id));
+void revoke_user_sessions(db::Connection& conn, std::string_view user_id, std::string_view reason,
+                          std::string_view except_session_id) {
+    conn.exec("UPDATE auth_sessions SET revoked_at = now(), revoked_reason = $3 "
+              "WHERE user_id = $1 AND revoked_at IS NULL AND id::text <> $2",
+              db::Params(user_id, except_session_id, reason));
 }
 
 bool token_of_blocked_account(db::Connection& conn, std::string_view token, TokenKind kind) {

@@ -32,6 +32,8 @@ struct AuthState {
     std::string email;
     std::string aal;
     int verified_factors = 0;
+    bool recovery = false;               // began from a recovery link
+    bool must_change_password = false;   // a temporary password is still in use
 };
 
 struct ClientInfo {
@@ -39,15 +41,22 @@ struct ClientInfo {
     std::string user_agent;
 };
 
-TokenPair start_session(db::Connection& conn, std::string_view user_id, const ClientInfo& client);
+// How a sign-in began: with the password, or from a recovery link (which may set a new password
+// without the old one).
+enum class SessionKind { password, recovery };
+
+// A new sign-in and its tokens, recorded as a security event in the same transaction.
+TokenPair start_session(db::Connection& conn, std::string_view user_id, const ClientInfo& client, SessionKind kind);
 std::optional<AuthState> authenticate(db::Connection& conn, std::string_view access_token);
 // A new pair for a refresh token that is unused or was used within the grace; reuse after the
 // grace revokes the whole session. Blocked accounts cannot refresh.
 std::optional<TokenPair> refresh_session(db::Connection& conn, std::string_view refresh_token);
-void revoke_session(db::Connection& conn, std::string_view session_id);
+// `reason` says why ("sign_out", "password_changed", "refresh_token_reused", ...).
+void revoke_session(db::Connection& conn, std::string_view session_id, std::string_view reason);
 // Access tokens of the ended sessions stay until they expire (they no longer authenticate), so a
 // suspended user's next request can still be told why it was refused.
-void revoke_user_sessions(db::Connection& conn, std::string_view user_id, std::string_view except_session_id = "");
+void revoke_user_sessions(db::Connection& conn, std::string_view user_id, std::string_view reason,
+                          std::string_view except_session_id = "");
 
 // Whether a presented token, valid or not, belongs to an account that is blocked now: the
 // client then tells "your account was suspended" apart from an expired sign-in.

@@ -6,6 +6,7 @@
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -82,9 +83,23 @@ SecretBox::SecretBox(std::string key) : key_(std::move(key)) {
 
 SecretBox SecretBox::from_setting(std::string_view hex_key, const std::string& key_file) {
     if (!hex_key.empty()) return SecretBox(from_hex(hex_key));
-    std::ifstream in(key_file);
-    std::string hex;
-    if (in >> hex) return SecretBox(from_hex(hex));
+    std::error_code ec;
+    if (std::filesystem::exists(key_file, ec) || ec) {
+        // A key that exists but cannot be read must never be replaced: every second factor is
+        // sealed with it.
+        std::ifstream in(key_file);
+        std::string hex;
+        if (!(in >> hex))
+            throw std::runtime_error("the secret key file " + key_file +
+                                     " exists but cannot be read; restore it (or its permissions) from the backup, "
+                                     "since every second factor is sealed with it");
+        try {
+            return SecretBox(from_hex(hex));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error("the secret key file " + key_file + " is damaged (" + e.what() +
+                                     "); restore it from the backup");
+        }
+    }
     const std::string key = random_bytes(crypto_secretbox_KEYBYTES);
     const mode_t old_mask = umask(077);
     std::ofstream out(key_file, std::ios::trunc);

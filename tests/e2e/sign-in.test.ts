@@ -55,6 +55,7 @@ test.describe("signing in", () => {
     await page.waitForURL((url) => pathAndQuery(url) === "/reset-password?forced=true");
 
     const fresh = "Velmora#2026";
+    await page.getByLabel("বর্তমান পাসওয়ার্ড / Current password").fill(account.password);
     await page.getByLabel("নতুন পাসওয়ার্ড / New password").fill(fresh);
     await expect(page.getByText("শক্তিশালী (Strong)")).toBeVisible();
     await page.getByLabel("পাসওয়ার্ড নিশ্চিত করুন / Confirm password").fill(fresh);

@@ -10,6 +10,10 @@ import { CenteredSpinner } from "../ui/Spinner";
 import { AuthLayout } from "./AuthLayout";
 import { sanitizeRedirectPath } from "./safe-errors";
 
+// After too many wrong codes the service stops checking them for a while; say so plainly.
+export const VERIFICATION_LOCKED =
+  "অনেকবার ভুল কোড দেওয়ায় ১৫ মিনিটের জন্য ভেরিফিকেশন বন্ধ রাখা হয়েছে। পরে আবার চেষ্টা করুন। / Too many wrong codes: verification is locked for 15 minutes.";
+
 export const digitsOnly = (value: string, max = 6) => value.replace(/\D/g, "").slice(0, max);
 
 export default function MfaPage() {
@@ -65,13 +69,17 @@ export default function MfaPage() {
     try {
       const challenge = await client.auth.mfa.challenge({ factorId });
       if (challenge.error) {
-        setError("MFA চ্যালেঞ্জ তৈরি করতে ব্যর্থ হয়েছে। আবার চেষ্টা করুন।");
+        setError(challenge.error.code === "mfa_locked" ? VERIFICATION_LOCKED : "MFA চ্যালেঞ্জ তৈরি করতে ব্যর্থ হয়েছে। আবার চেষ্টা করুন।");
         setBusy(false);
         return;
       }
       const verified = await client.auth.mfa.verify({ factorId, challengeId: challenge.data.id, code });
       if (verified.error) {
-        setError("ভুল বা মেয়াদোত্তীর্ণ ৬-ডিজিটের TOTP কোড। আপনার Authenticator অ্যাপের সাম্প্রতিক কোড লিখুন।");
+        setError(
+          verified.error.code === "mfa_locked"
+            ? VERIFICATION_LOCKED
+            : "ভুল বা মেয়াদোত্তীর্ণ ৬-ডিজিটের TOTP কোড। আপনার Authenticator অ্যাপের সাম্প্রতিক কোড লিখুন।",
+        );
         setCode("");
         setBusy(false);
         return;

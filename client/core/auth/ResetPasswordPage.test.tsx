@@ -2,7 +2,8 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 let query: Record<string, string> = {};
-vi.mock("../navigation", () => ({ queryParam: (name: string) => query[name] ?? null }));
+const goTo = vi.fn();
+vi.mock("../navigation", () => ({ queryParam: (name: string) => query[name] ?? null, goTo: (url: string) => goTo(url) }));
 
 const auth = {
   getUser: vi.fn(),
@@ -104,6 +105,44 @@ describe("ResetPasswordPage", () => {
     expect(callAction).toHaveBeenCalledWith("complete_current_user_password_change");
     expect(screen.getByRole("heading", { name: "পাসওয়ার্ড সফলভাবে পরিবর্তন হয়েছে" })).toBeTruthy();
     expect(screen.getByRole("link", { name: "সিস্টেমে প্রবেশ করুন" }).getAttribute("href")).toBe("/app/dashboard");
+  });
+
+  it("replaces a temporary password only with the temporary password given", async () => {
+    query = { forced: "true" };
+    auth.getUser.mockResolvedValue(withUser);
+    auth.updateUser.mockResolvedValue(withUser);
+    callAction.mockResolvedValue({ success: true, must_change_password: false });
+    await open();
+    type("abcdefgh", "abcdefgh");
+    await act(async () => void fireEvent.click(submitButton()));
+    expect(screen.getByText("নিরাপত্তার জন্য বর্তমান পাসওয়ার্ড দিন। / Enter your current password to set a new one.")).toBeTruthy();
+    expect(auth.updateUser).not.toHaveBeenCalled();
+    fireEvent.change(screen.getByLabelText(/বর্তমান পাসওয়ার্ড/), { target: { value: "Temp-Pass-1" } });
+    await act(async () => void fireEvent.click(submitButton()));
+    expect(auth.updateUser).toHaveBeenCalledWith({ password: "abcdefgh", current_password: "Temp-Pass-1" });
+  });
+
+  it.each([
+    ["reauthentication_needed", "নিরাপত্তার জন্য বর্তমান পাসওয়ার্ড দিন। / Enter your current password to set a new one.", true],
+    ["weak_password", "অ্যালার্ট: লগইন সম্পন্ন করা সম্ভব হয়নি। আপনার ইমেইল ও পাসওয়ার্ড চেক করুন।", false],
+  ])("answers the service's %s refusal", async (code, message, asksForCurrent) => {
+    auth.getUser.mockResolvedValue(withUser);
+    auth.updateUser.mockResolvedValue({ data: { user: null }, error: { code, message: "refused" } });
+    await open();
+    type("abcdefgh", "abcdefgh");
+    await act(async () => void fireEvent.click(submitButton()));
+    expect(screen.getByText(message)).toBeTruthy();
+    expect(screen.queryByLabelText(/বর্তমান পাসওয়ার্ড/) !== null).toBe(asksForCurrent);
+  });
+
+  it("sends an account with a second factor to pass it first", async () => {
+    auth.getUser.mockResolvedValue(withUser);
+    auth.updateUser.mockResolvedValue({ data: { user: null }, error: { code: "insufficient_aal", message: "AAL2 required" } });
+    await open();
+    type("abcdefgh", "abcdefgh");
+    await act(async () => void fireEvent.click(submitButton()));
+    expect(goTo).toHaveBeenCalledWith("/mfa?redirectTo=%2Freset-password");
+    expect(callAction).not.toHaveBeenCalled();
   });
 
   it("shows a weak-password refusal through the safe messages", async () => {

@@ -1,7 +1,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { callAction } from "../backend/actions";
 import { createRecoveryBrowserClient } from "../backend/client";
-import { queryParam } from "../navigation";
+import { goTo, queryParam } from "../navigation";
 import { invalidateCurrentUserSession } from "../session";
 import { Alert } from "../ui/Alert";
 import { Button } from "../ui/Button";
@@ -13,6 +13,9 @@ import { mapSafeAuthError } from "./safe-errors";
 // Before anything else on this page: the recovery session is handled here, not by URL detection.
 const client = createRecoveryBrowserClient();
 const FIRST_CHECK_MS = 2500;
+
+const CURRENT_NEEDED = "নিরাপত্তার জন্য বর্তমান পাসওয়ার্ড দিন। / Enter your current password to set a new one.";
+const CURRENT_WRONG = "বর্তমান পাসওয়ার্ড সঠিক নয়। / The current password is not correct.";
 
 const COMPLETION_FAILED =
   "পাসওয়ার্ড পরিবর্তন হয়েছে, কিন্তু account-security completion database update সফল হয়নি। একই পেজ থেকে আবার চেষ্টা করুন; login access নিশ্চিত না হওয়া পর্যন্ত এই ধাপটি complete হিসেবে দেখানো হবে না।";
@@ -27,6 +30,9 @@ export default function ResetPasswordPage() {
   const [forced] = useState(() => queryParam("forced") === "true");
   const [checking, setChecking] = useState(true);
   const [hasSession, setHasSession] = useState(false);
+  // A temporary password is replaced by proving it; a recovery link needs no old password.
+  const [needsCurrent, setNeedsCurrent] = useState(forced);
+  const [currentPassword, setCurrentPassword] = useState("");
   const [password, setPassword] = useState("");
   const [confirm, setConfirm] = useState("");
   const [error, setError] = useState<string | null>(null);
@@ -78,6 +84,10 @@ export default function ResetPasswordPage() {
       setError("দুটি পাসওয়ার্ড এক নয়। পুনরায় যাচাই করুন।");
       return;
     }
+    if (needsCurrent && !currentPassword) {
+      setError(CURRENT_NEEDED);
+      return;
+    }
     setSaving(true);
     setError(null);
     try {
@@ -86,9 +96,15 @@ export default function ResetPasswordPage() {
         setError("আপনার authentication session আর বৈধ নেই। নতুন রিকভারি লিংক বা login session ব্যবহার করুন।");
         return;
       }
-      const updated = await client.auth.updateUser({ password });
+      const updated = await client.auth.updateUser(needsCurrent ? { password, current_password: currentPassword } : { password });
       if (updated.error) {
-        setError(mapSafeAuthError(updated.error.message));
+        const { code, message } = updated.error;
+        if (code === "insufficient_aal") {
+          goTo(`/mfa?redirectTo=${encodeURIComponent(forced ? "/reset-password?forced=true" : "/reset-password")}`);
+          return;
+        }
+        if (code === "reauthentication_needed") setNeedsCurrent(true);
+        setError(code === "reauthentication_needed" ? CURRENT_NEEDED : code === "invalid_credentials" && needsCurrent ? CURRENT_WRONG : mapSafeAuthError(message));
         return;
       }
       const completion = await callAction("complete_current_user_password_change");
@@ -125,6 +141,17 @@ export default function ResetPasswordPage() {
     >
       <form className="vh-auth-form" onSubmit={(e) => void submit(e)} noValidate>
         {error ? <Alert>{error}</Alert> : null}
+        {needsCurrent ? (
+          <TextField
+            label="বর্তমান পাসওয়ার্ড / Current password"
+            type="password"
+            name="current-password"
+            autoComplete="current-password"
+            value={currentPassword}
+            onChange={(e) => setCurrentPassword(e.target.value)}
+            disabled={!hasSession}
+          />
+        ) : null}
         <TextField
           label="নতুন পাসওয়ার্ড / New password"
           type="password"

@@ -247,7 +247,8 @@ export class AuthClient {
     return { data: { session: res.data, user: res.data.user }, error: null };
   }
 
-  async updateUser(attributes: { password: string }): Promise<AuthResult<{ user: AuthUser }>> {
+  // Outside a recovery sign-in the service also wants the current password.
+  async updateUser(attributes: { password: string; current_password?: string }): Promise<AuthResult<{ user: AuthUser }>> {
     const current = await this.currentToken();
     if (current.error) return fail(current.error, ["user"]);
     const token = current.token;

@@ -12,6 +12,7 @@ namespace vhms::public_site {
 namespace {
 
 constexpr const char* kForeignOrganization = "Public services are not available for the requested organization.";
+constexpr const char* kTooManyReads = "Too many requests from this network. Please wait a minute and try again.";
 
 std::string lower_ascii(std::string s) {
     for (char& c : s)
@@ -39,51 +40,66 @@ struct ListAction {
     const char* log_exception;
 };
 
+std::string address_of(const ActionContext& ctx) {
+    return ctx.client.ip_address.empty() ? std::string("unknown") : ctx.client.ip_address;
+}
+
+bool read_allowed(RateLimiter& limiter, const ActionContext& ctx) {
+    return limiter.allow("public-read-ip:" + address_of(ctx), kReadsPerAddress.events, kReadsPerAddress.window);
+}
+
 // Reads answer with their list beside `success`; every failure is one fixed sentence and an
 // empty list, and the cause goes to the log only.
-ActionHandler list_action(ListAction a, std::function<Json(ActionContext&, const Json&)> read) {
-    return [a, read = std::move(read)](ActionContext& ctx, const Json& args) -> Json {
-        const auto failure = [&] { return Json{{"success", false}, {"error", a.message}, {a.field, Json::array()}}; };
+ActionHandler list_action(std::shared_ptr<RateLimiter> limiter, ListAction a,
+                          std::function<Json(ActionContext&, const Json&)> read) {
+    return [limiter, a, read = std::move(read)](ActionContext& ctx, const Json& args) -> Json {
+        const auto failure = [&](const char* message) {
+            return Json{{"success", false}, {"error", message}, {a.field, Json::array()}};
+        };
         try {
             if (!names_served_organization(args, ctx.org_id())) {
                 log::warn(a.log_error, {{"error", kForeignOrganization}});
-                return failure();
+                return failure(a.message);
             }
+            if (!read_allowed(*limiter, ctx)) return failure(kTooManyReads);
             return {{"success", true}, {a.field, read(ctx, args)}};
         } catch (const db::DbError& e) {
             if (db::is_retryable(e)) throw;
             log::error(a.log_error, {{"error", e.what()}});
-            return failure();
+            return failure(a.message);
         } catch (const std::exception& e) {
             log::error(a.log_exception, {{"error", e.what()}});
-            return failure();
+            return failure(a.message);
         }
     };
 }
 
-Json token_status(ActionContext& ctx, const Json& args) {
-    const auto failure = [](std::string message) {
-        return Json{{"success", false}, {"found", false}, {"error", std::move(message)}};
-    };
-    constexpr const char* kUnavailable = "Unable to query token status. Please try again.";
-    try {
-        if (!names_served_organization(args, ctx.org_id())) {
-            log::warn("[getPublicTokenStatusAction error]", {{"error", kForeignOrganization}});
+ActionHandler token_status(std::shared_ptr<RateLimiter> limiter) {
+    return [limiter](ActionContext& ctx, const Json& args) -> Json {
+        const auto failure = [](std::string message) {
+            return Json{{"success", false}, {"found", false}, {"error", std::move(message)}};
+        };
+        constexpr const char* kUnavailable = "Unable to query token status. Please try again.";
+        try {
+            if (!names_served_organization(args, ctx.org_id())) {
+                log::warn("[getPublicTokenStatusAction error]", {{"error", kForeignOrganization}});
+                return failure(kUnavailable);
+            }
+            if (!read_allowed(*limiter, ctx)) return failure(kTooManyReads);
+            const std::string query = clean_token_query(text_arg(args, "tokenQuery"));
+            if (query.empty() || js_length(query) > 20) return failure("Please enter a valid token number.");
+            const std::string date = text_arg(args, "date");
+            if (!date.empty() && !parse_date(date)) return failure("Please enter the date as YYYY-MM-DD.");
+            return get_public_token_status(ctx.tx, ctx.org_id(), query, date);
+        } catch (const db::DbError& e) {
+            if (db::is_retryable(e)) throw;
+            log::error("[getPublicTokenStatusAction error]", {{"error", e.what()}});
+            return failure(kUnavailable);
+        } catch (const std::exception& e) {
+            log::error("[getPublicTokenStatusAction exception]", {{"error", e.what()}});
             return failure(kUnavailable);
         }
-        const std::string query = clean_token_query(text_arg(args, "tokenQuery"));
-        if (query.empty() || js_length(query) > 20) return failure("Please enter a valid token number.");
-        const std::string date = text_arg(args, "date");
-        if (!date.empty() && !parse_date(date)) return failure("Please enter the date as YYYY-MM-DD.");
-        return get_public_token_status(ctx.tx, ctx.org_id(), query, date);
-    } catch (const db::DbError& e) {
-        if (db::is_retryable(e)) throw;
-        log::error("[getPublicTokenStatusAction error]", {{"error", e.what()}});
-        return failure(kUnavailable);
-    } catch (const std::exception& e) {
-        log::error("[getPublicTokenStatusAction exception]", {{"error", e.what()}});
-        return failure(kUnavailable);
-    }
+    };
 }
 
 // A procedure's refusal text, or the sentence for a refusal that gave none.
@@ -91,10 +107,6 @@ std::string error_or(const Json& result, const char* fallback) {
     const auto it = result.find("error");
     return it != result.end() && it->is_string() && !it->get<std::string>().empty() ? it->get<std::string>()
                                                                                    : std::string(fallback);
-}
-
-std::string address_of(const ActionContext& ctx) {
-    return ctx.client.ip_address.empty() ? std::string("unknown") : ctx.client.ip_address;
 }
 
 ActionHandler book_online(std::shared_ptr<RateLimiter> limiter) {
@@ -170,27 +182,28 @@ void register_public_actions(ActionRegistry& registry) {
 
     registry.add_public(
         "getPublicDoctorsAction", "Unable to load doctor directory. Please try again later.",
-        list_action({"doctors", "Unable to load doctor directory. Please try again later.", "[getPublicDoctorsAction]",
+        list_action(limiter, {"doctors", "Unable to load doctor directory. Please try again later.", "[getPublicDoctorsAction]",
                      "[getPublicDoctorsAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_doctors_directory(ctx.tx, ctx.org_id()); }));
     registry.add_public(
         "getPublicDoctorSchedulesAction", "Unable to load doctor schedules. Please try again later.",
-        list_action({"schedules", "Unable to load doctor schedules. Please try again later.",
+        list_action(limiter, {"schedules", "Unable to load doctor schedules. Please try again later.",
                      "[getPublicDoctorSchedulesAction]", "[getPublicDoctorSchedulesAction exception]"},
                     [](ActionContext& ctx, const Json& args) {
                         return get_public_doctor_schedules(ctx.tx, ctx.org_id(), text_arg(args, "doctorId"));
                     }));
     registry.add_public(
         "getPublicDepartmentsAction", "Unable to load departments. Please try again later.",
-        list_action({"departments", "Unable to load departments. Please try again later.",
+        list_action(limiter, {"departments", "Unable to load departments. Please try again later.",
                      "[getPublicDepartmentsAction]", "[getPublicDepartmentsAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_departments(ctx.tx, ctx.org_id()); }));
     registry.add_public(
         "getLiveWaitingQueueAction", "Unable to load live queue status. Please try again later.",
-        list_action({"queue", "Unable to load live queue status. Please try again later.",
+        list_action(limiter, {"queue", "Unable to load live queue status. Please try again later.",
                      "[getLiveWaitingQueueAction error]", "[getLiveWaitingQueueAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_live_queue(ctx.tx, ctx.org_id())["queue"]; }));
-    registry.add_public("getPublicTokenStatusAction", "Unable to query token status. Please try again.", token_status);
+    registry.add_public("getPublicTokenStatusAction", "Unable to query token status. Please try again.",
+                        token_status(limiter));
     registry.add_public(
         "bookOnlineAppointmentAction",
         "Appointment booking could not be processed at this time. Please try again or contact hospital reception.",
@@ -200,7 +213,7 @@ void register_public_actions(ActionRegistry& registry) {
                         submit_inquiry(limiter));
     registry.add_public(
         "getEmergencyTriageBoardAction", "Unable to load emergency triage board. Please try again later.",
-        list_action({"visits", "Unable to load emergency triage board. Please try again later.",
+        list_action(limiter, {"visits", "Unable to load emergency triage board. Please try again later.",
                      "[getEmergencyTriageBoardAction]", "[getEmergencyTriageBoardAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_emergency_triage_visits(ctx.tx, ctx.org_id()); }));
 }

@@ -53,10 +53,11 @@ std::string collapse_blanks(std::string_view name) {
 struct PatientChoice {
     std::string id;
     std::string code;
+    bool registered_now = false;
 };
 
-// The caller gets back a patient code only for a record carrying the name they typed: a phone
-// number alone never opens someone else's record, it starts a new one (families share phones).
+// A phone number alone never opens someone else's record, it starts a new one (families share
+// phones); a record is reused only when it carries the name typed too.
 PatientChoice match_or_register(ActionContext& ctx, const OnlineBookingInput& in) {
     auto& tx = ctx.tx;
     const std::string& org = ctx.org_id();
@@ -67,7 +68,7 @@ PatientChoice match_or_register(ActionContext& ctx, const OnlineBookingInput& in
         "SELECT id, patient_code FROM patients WHERE organization_id = $1 AND NOT is_deleted AND normalized_phone = $2 "
         "AND lower(regexp_replace(btrim(full_name), '\\s+', ' ', 'g')) = lower($3) ORDER BY created_at, id LIMIT 1",
         org, in.patient_phone, name);
-    if (!found.empty()) return {found[0].str(0), found[0].str(1)};
+    if (!found.empty()) return {found[0].str(0), found[0].str(1), false};
 
     const std::string code = patients::next_patient_code(tx, org);
     const std::string serial = patients::next_registration_serial(tx, org);
@@ -79,7 +80,7 @@ PatientChoice match_or_register(ActionContext& ctx, const OnlineBookingInput& in
     ctx.audit({.module = "PATIENT", .action = "CREATE", .entity_type = "patient", .entity_id = id,
                .new_values = {{"patient_code", code}, {"registration_serial", serial}, {"full_name", name},
                               {"phone", in.patient_phone}, {"source", "ONLINE"}}});
-    return {id, code};
+    return {id, code, true};
 }
 
 }  // namespace
@@ -228,12 +229,13 @@ Json book_online_appointment(ActionContext& ctx, const OnlineBookingInput& in) {
 
     const PatientChoice patient = match_or_register(ctx, in);
     auto held = tx.exec(
-        "SELECT token_number FROM appointments WHERE organization_id = $1 AND patient_id = $2::uuid "
+        "SELECT 1 FROM appointments WHERE organization_id = $1 AND patient_id = $2::uuid "
         "AND doctor_id = $3::uuid AND appointment_date = $4::date AND status = 'WAITING' LIMIT 1",
         org, patient.id, in.doctor_id, in.appointment_date);
+    // Whoever typed a name and a phone learns only that a booking exists, not its token.
     if (!held.empty())
         return refusal("A serial is already booked for this patient with this doctor on " + in.appointment_date +
-                       " (Token #" + held[0].str(0) + ").");
+                       ". Check it on the token status page, or ask at the reception desk.");
 
     outpatient::BookingRequest request;
     request.organization_id = org;
@@ -261,7 +263,8 @@ Json book_online_appointment(ActionContext& ctx, const OnlineBookingInput& in) {
             {"error", nullptr},
             {"appointment_id", booking.appointment_id},
             {"token_number", booking.token_number},
-            {"patient_code", patient.code},
+            // An existing record's code is not told to whoever typed its name and phone.
+            {"patient_code", patient.registered_now ? patient.code : std::string()},
             {"appointment_date", in.appointment_date},
             {"doctor_name", doctor[0].str(0)},
             {"room_number", booking.room_number},

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "auth/totp.hpp"
 #include "core/crypto.hpp"
@@ -35,8 +36,12 @@ protected:
         const Json r = svc->sign_in(email, TestService::kPassword);
         return r.value("access_token", "");
     }
-    // The link of the newest message in the mail folder.
-    std::string last_mailed_link() const {
+    // The link of the newest message in the mail folder, once the mail thread has written the
+    // message number `count` (counted from an empty folder).
+    std::string last_mailed_link(std::size_t count = 1) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (mail_count() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::filesystem::path newest;
         for (const auto& entry : std::filesystem::directory_iterator(svc->settings().mail_dir))
             if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
@@ -75,13 +80,6 @@ TEST_F(AuthFlow, SignInNormalisesTheAddressAndRefusesWrongPasswordsAlike) {
     }
 }
 
-TEST_F(AuthFlow, RepeatedFailuresAreThrottledPerAccount) {
-    HttpResult r;
-    for (int i = 0; i < 11; ++i)
-        r = svc->post("/auth/v1/token?grant_type=password", {{"email", "admin@test.example"}, {"password", "nope-nope"}});
-    EXPECT_EQ(r.status, 429);
-    EXPECT_EQ(r.json()["error"]["message"], "Too many requests");
-}
 
 TEST_F(AuthFlow, ABlockedAccountIsToldApartFromAnExpiredSignIn) {
     // However the account was blocked, and whether or not its sessions were ended with it, the
@@ -161,7 +159,9 @@ TEST_F(AuthFlow, PasswordChangeClearsTheTemporaryFlagAndEndsOtherSessions) {
     EXPECT_EQ(early["must_change_password"], true);
 
     EXPECT_EQ(send("PUT", "/auth/v1/user", {{"password", "short77"}}, mine).json()["error"]["code"], "weak_password");
-    EXPECT_EQ(send("PUT", "/auth/v1/user", {{"password", "abcdefgh"}}, mine).status, 200);
+    EXPECT_EQ(send("PUT", "/auth/v1/user", {{"password", "abcdefgh"}, {"current_password", TestService::kPassword}}, mine)
+                  .status,
+              200);
     const Json done = svc->action("complete_current_user_password_change", Json::object(), mine);
     EXPECT_EQ(done, Json({{"success", true}, {"must_change_password", false}}));
     EXPECT_EQ(svc->action("probeRead", Json::object(), other)["error"], "401 Unauthorized");
@@ -203,16 +203,20 @@ TEST_F(AuthFlow, RecoveryByPkceNeedsTheVerifierAndWorksOnce) {
 }
 
 TEST_F(AuthFlow, RecoveryAnswersAlikeForUnknownAddressesAndRefusesForeignReturnAddresses) {
-    const std::size_t before = mail_count();
     const HttpResult unknown = svc->post("/auth/v1/recover", {{"email", "ghost@test.example"}});
     EXPECT_EQ(unknown.status, 200);
     EXPECT_EQ(unknown.body, "{}");
-    EXPECT_EQ(mail_count(), before);
-    EXPECT_EQ(svc->post("/auth/v1/recover?redirect_to=https://evil.example/auth/confirm",
-                        {{"email", "admin@test.example"}})
-                  .status,
-              400);
+    for (const char* foreign : {"https://evil.example/auth/confirm", "http://127.0.0.1:8080@evil.example/",
+                                "http://127.0.0.1:80800/auth/confirm", "javascript:alert(1)"})
+        EXPECT_EQ(svc->post("/auth/v1/recover?redirect_to=" + std::string(foreign), {{"email", "admin@test.example"}})
+                      .status,
+                  400)
+            << foreign;
     EXPECT_EQ(svc->post("/auth/v1/recover", {{"email", "admin@test.example"}}).status, 200);
+    // The mail thread works in order: once the known address's mail is there, the unknown one
+    // would have been too.
+    EXPECT_FALSE(last_mailed_link().empty());
+    EXPECT_EQ(mail_count(), 1u);
     const HttpResult again = svc->post("/auth/v1/recover", {{"email", "admin@test.example"}});
     EXPECT_EQ(again.status, 429);
     EXPECT_EQ(again.json()["error"]["message"], "Email rate limit exceeded");

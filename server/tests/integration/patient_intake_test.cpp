@@ -106,7 +106,7 @@ TEST_F(PatientIntake, RegistersANewPatientWithAnOpdEncounterInOneStep) {
                                     db::Params(id));
     EXPECT_EQ(contact[0].str(0) + "|" + contact[0].str(1) + "|" + contact[0].str(2), "Jahangir Alam|Father|01911000020");
     const auto audit = owner.exec("SELECT string_agg(module || '/' || action || '/' || entity_type, ',' ORDER BY entity_type) "
-                                  "FROM audit_logs");
+                                  "FROM audit_logs WHERE module <> 'SECURITY_IAM'");
     EXPECT_EQ(audit[0].str(0), "PATIENT/CREATE/patient,PATIENT/CREATE/patient_care_episode,APPOINTMENT/CREATE/visit");
 
     // The next registration takes the next numbers of each counter.

@@ -43,7 +43,7 @@ void register_probe_actions(Service& service, Probes& probes) {
     });
     registry.add("probeCountAllAudit", {}, [](ActionContext& ctx, const Json&) {
         // Deliberately no organisation filter: row-level security must still hold.
-        return action_ok(ctx.tx.exec("SELECT count(*) FROM audit_logs")[0].i64(0));
+        return action_ok(ctx.tx.exec("SELECT count(*) FROM audit_logs WHERE module = 'BILLING'")[0].i64(0));
     });
 }
 

@@ -15,7 +15,7 @@ struct Probes {
 // has_permission for args.key), probeWriteAudited (inserts a probe row, then audits it),
 // probeWriteThenRefuse (inserts and audits, then answers a refusal instead of throwing),
 // probeSleep (pg_sleep for args.seconds), probeColumns (how many columns SELECT * of probe_items
-// has), probeCountAllAudit (counts audit_logs with no organisation filter).
+// has), probeCountAllAudit (counts BILLING audit rows with no organisation filter).
 void register_probe_actions(Service& service, Probes& probes);
 
 }  // namespace vhms::test

@@ -158,13 +158,16 @@ TEST_F(PublicBooking, SharesTheDesksTokenNumbersUnderConcurrency) {
     EXPECT_EQ(desk_book(patients[0])["data"]["tokenNumber"], 2 * kEach + 1);
 }
 
-TEST_F(PublicBooking, APhoneMatchRevealsAPatientOnlyToTheSameName) {
+TEST_F(PublicBooking, AnAnswerNeverTellsAnotherPersonsCodeOrToken) {
     const std::string existing = insert_patient("Rahim Uddin", "01712345678", "VH-0001");
 
+    // The same name and phone reuse the record, but whoever typed them is not told its code.
     const Json same = book_online({{"patientName", "  rahim   UDDIN "}, {"patientPhone", "+8801712345678"}});
     ASSERT_EQ(same["success"], true) << same;
-    EXPECT_EQ(same["data"]["patientCode"], "VH-0001");
+    EXPECT_EQ(same["data"]["patientCode"], "");
+    EXPECT_EQ(same.dump().find("VH-0001"), std::string::npos);
     EXPECT_EQ(count("SELECT count(*) FROM patients"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM appointments WHERE patient_id = '" + existing + "'"), 1);
 
     const Json other = book_online({{"patientName", "Karima Begum"}, {"patientPhone", "01712345678"}});
     ASSERT_EQ(other["success"], true) << other;
@@ -172,12 +175,12 @@ TEST_F(PublicBooking, APhoneMatchRevealsAPatientOnlyToTheSameName) {
     EXPECT_EQ(answer.find("VH-0001"), std::string::npos) << answer;
     EXPECT_EQ(answer.find("Rahim"), std::string::npos) << answer;
     EXPECT_EQ(count("SELECT count(*) FROM patients WHERE normalized_phone = '01712345678'"), 2);
-    EXPECT_EQ(count("SELECT count(*) FROM appointments WHERE patient_id = '" + existing + "'"), 1);
+    EXPECT_TRUE(other["data"]["patientCode"].get<std::string>().starts_with("P-")) << other;
 
-    // The same person twice with the same doctor that day is one serial.
+    // The same person twice with the same doctor that day is one serial, and its token is not told.
     const Json again = book_online({{"patientName", "Rahim Uddin"}, {"patientPhone", "01712345678"}});
     EXPECT_EQ(again["error"], "A serial is already booked for this patient with this doctor on " + today() +
-                                  " (Token #" + std::to_string(same["data"]["tokenNumber"].get<long>()) + ").");
+                                  ". Check it on the token status page, or ask at the reception desk.");
 }
 
 TEST_F(PublicBooking, AFullSessionAndAnUnpublishedOrEndedSessionAreRefused) {
