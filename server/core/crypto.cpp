@@ -91,8 +91,8 @@ SecretBox SecretBox::from_setting(std::string_view hex_key, const std::string& k
         std::string hex;
         if (!(in >> hex))
             throw std::runtime_error("the secret key file " + key_file +
-                                     " exists but cannot be read; restore it (or its permissions) from the backup, "
-                                     "since every second factor is sealed with it");
+                                     " exists but no key could be read from it; restore it (or its permissions) from "
+                                     "the backup, since every second factor is sealed with it");
         try {
             return SecretBox(from_hex(hex));
         } catch (const std::runtime_error& e) {

@@ -231,11 +231,8 @@ TEST_F(AuthHardening, ATemporaryPasswordReachesNothingButItsOwnReplacement) {
         "UPDATE profiles SET must_change_password = true, temporary_password_set_at = now() WHERE id = $1",
         db::Params(user_id));
     const std::string temporary = token();
-    for (const auto& [name, entry] : svc->service().actions().staff_actions()) {
-        const Json r = svc->action(name, Json::object(), temporary);
-        if (entry.options.partial_session) continue;
-        EXPECT_EQ(r, Json({{"success", false}, {"error", std::string(kChangePasswordFirst)}})) << name;
-    }
+    // Every action's refusal is in the authorization matrix; here, the way out.
+    EXPECT_EQ(svc->action("probeRead", Json::object(), temporary)["error"], std::string(kChangePasswordFirst));
     EXPECT_EQ(probes.handler_runs, 0);
     EXPECT_EQ(svc->action("getCurrentUserSessionAction", Json::object(), temporary)["success"], true);
     EXPECT_EQ(send("POST", "/auth/v1/factors", {{"factor_type", "totp"}}, temporary).json()["error"]["code"],
@@ -348,6 +345,31 @@ TEST_F(AuthHardening, SecretsAreStoredSealedAndTokensOnlyAsDigests) {
                   0)
             << table;
     }
+}
+
+TEST_F(AuthHardening, ANewRecoveryLinkOrANewPasswordRetiresOlderLinks) {
+    // Links lying in a mailbox, stored as the service stores them.
+    const auto mailed_earlier = [&](const std::string& token) {
+        svc->database().owner().exec(
+            "INSERT INTO auth_one_time_tokens (token_hash, user_id, kind, expires_at) "
+            "VALUES ($1::bytea, $2, 'recovery', now() + interval '1 hour')",
+            db::Params(db::bytea_hex(crypto::sha256(token)), user_id));
+    };
+    const auto link_works = [&](const std::string& token) {
+        return svc->post("/auth/v1/verify", {{"type", "recovery"}, {"token_hash", token}}).status == 200;
+    };
+    mailed_earlier("first-link");
+    ASSERT_EQ(svc->post("/auth/v1/recover", {{"email", kEmail}}).status, 200);
+    ASSERT_FALSE(mailed_query_value("token_hash").empty());
+    EXPECT_FALSE(link_works("first-link"));
+    EXPECT_TRUE(link_works(mailed_query_value("token_hash")));
+
+    mailed_earlier("second-link");
+    ASSERT_EQ(send("PUT", "/auth/v1/user", {{"password", "changed-pass"}, {"current_password", TestService::kPassword}},
+                   token())
+                  .status,
+              200);
+    EXPECT_FALSE(link_works("second-link"));
 }
 
 TEST_F(AuthHardening, FactorsAndRecoveryCodesOfOthersAreOutOfReach) {

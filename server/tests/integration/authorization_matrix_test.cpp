@@ -4,6 +4,10 @@
 #include <map>
 
 #include "access/action.hpp"
+#include "auth/accounts.hpp"
+#include "core/dhaka_time.hpp"
+#include "core/hospital_profile.hpp"
+#include "integration/action_id_arguments.hpp"
 #include "service.hpp"
 #include "support/test_env.hpp"
 
@@ -57,12 +61,139 @@ TEST_F(AuthorizationMatrix, EveryGuardedActionRefusesAUserWithoutItsKey) {
     EXPECT_GT(guarded, 0);
 }
 
+TEST_F(AuthorizationMatrix, EveryStaffActionWaitsForTheSecondFactor) {
+    const std::string user = svc->create_staff("super_admin", "secured@test.example", TestService::kPassword);
+    svc->database().owner().exec(
+        "INSERT INTO auth_factors (user_id, status, secret_sealed) VALUES ($1, 'verified', 'sealed')", db::Params(user));
+    const std::string aal1 = svc->sign_in("secured@test.example", TestService::kPassword)["access_token"];
+    for (const auto& [name, entry] : svc->service().actions().staff_actions()) {
+        if (entry.options.partial_session) continue;
+        EXPECT_EQ(svc->action(name, Json::object(), aal1)["error"], entry.options.unauthorized) << name;
+        EXPECT_EQ(runs[name], 0) << name << " ran before the second factor";
+    }
+}
+
+TEST_F(AuthorizationMatrix, EveryStaffActionWaitsForATemporaryPasswordToBeReplaced) {
+    const std::string user = svc->create_staff("super_admin", "temporary@test.example", TestService::kPassword);
+    svc->database().owner().exec("UPDATE profiles SET must_change_password = true WHERE id = $1", db::Params(user));
+    const std::string temporary = svc->sign_in("temporary@test.example", TestService::kPassword)["access_token"];
+    for (const auto& [name, entry] : svc->service().actions().staff_actions()) {
+        if (entry.options.partial_session) continue;
+        EXPECT_EQ(svc->action(name, Json::object(), temporary)["error"], std::string(kChangePasswordFirst)) << name;
+        EXPECT_EQ(runs[name], 0) << name << " ran for a temporary password";
+    }
+}
+
 TEST_F(AuthorizationMatrix, EveryPublicActionRefusesAForeignOrganisation) {
     const Json foreign = {{"p_org_id", "e0000000-0000-0000-0000-000000000005"}};
     for (const auto& [name, entry] : svc->service().actions().public_actions()) {
         const Json r = svc->public_action(name, foreign);
         EXPECT_EQ(r["success"], false) << name << " answered for another organisation: " << r;
     }
+}
+
+constexpr const char* kForeignOrg = "e0000000-0000-0000-0000-000000000005";
+// Every record of the other organisation carries this in its text: an answer showing any of
+// them is caught.
+constexpr const char* kForeignMark = "Zzforeign";
+
+std::string tomorrow() { return format_date(dhaka_day(std::chrono::system_clock::now()) + std::chrono::days(1)); }
+
+// One record of each kind in an organisation, named with `label`.
+std::map<Record, std::string> make_records(db::Connection& owner, const std::string& org, const std::string& label) {
+    auth::ensure_organization(owner, org, label + " Hospital");
+    const auto one = [&](const std::string& sql, const db::Params& params) { return owner.exec(sql, params)[0].str(0); };
+    std::map<Record, std::string> r;
+    r[Record::department] = one("INSERT INTO departments (organization_id, name) VALUES ($1, $2) RETURNING id",
+                                db::Params(org, label + " Medicine"));
+    r[Record::doctor] = one(
+        "INSERT INTO doctors (organization_id, department_id, full_name, specialization, bmdc_reg_number, room_number, "
+        " opd_fee) VALUES ($1, $2, $3, 'Medicine', 'A-4242', '101', 500) RETURNING id",
+        db::Params(org, r[Record::department], "Dr. " + label));
+    r[Record::schedule] = one(
+        "INSERT INTO doctor_schedules (organization_id, doctor_id, day_of_week, start_time, end_time, room_number) "
+        "VALUES ($1, $2, $3, '00:00', '23:59', $4) RETURNING id",
+        db::Params(org, r[Record::doctor], dhaka_weekday(tomorrow()), label + " Room"));
+    r[Record::patient] = one(
+        "INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, normalized_phone) "
+        "VALUES ($1, $2, $3, 'MALE', '01712345678', '01712345678') RETURNING id",
+        db::Params(org, label + "-P1", label + " Patient"));
+    r[Record::visit] = one(
+        "INSERT INTO patient_visits (organization_id, patient_id, visit_number, visit_type, doctor_id, department_id, "
+        " chief_complaint) VALUES ($1, $2, $3, 'OPD', $4, $5, $6) RETURNING id",
+        db::Params(org, r[Record::patient], label + "-V1", r[Record::doctor], r[Record::department], label + " complaint"));
+    const std::string appointment = one(
+        "INSERT INTO appointments (organization_id, patient_id, doctor_id, appointment_date, token_number, notes) "
+        "VALUES ($1, $2, $3, '2030-01-01', 1, $4) RETURNING id",
+        db::Params(org, r[Record::patient], r[Record::doctor], label + " notes"));
+    r[Record::queue_entry] = one(
+        "INSERT INTO waiting_queue (organization_id, appointment_id, doctor_id, room_number, token_number) "
+        "VALUES ($1, $2, $3, $4, 1) RETURNING id",
+        db::Params(org, appointment, r[Record::doctor], label + " Room"));
+    return r;
+}
+
+// Everything stored outside the sign-in bookkeeping, as one text: equal before and after a call
+// means the call wrote nothing.
+std::string fingerprint(db::Connection& owner) {
+    return owner
+        .exec("SELECT string_agg(table_name || ':' || (xpath('/row/h/text()', query_to_xml(format("
+              " 'SELECT md5(coalesce(string_agg(t::text, '','' ORDER BY t::text), '''')) AS h FROM %I t', table_name), "
+              " false, true, '')))[1]::text, ';' ORDER BY table_name) "
+              "FROM information_schema.tables WHERE table_schema = 'public' AND table_type = 'BASE TABLE' "
+              " AND table_name NOT LIKE 'auth\\_%' AND table_name <> 'schema_migrations'")[0]
+        .str(0);
+}
+
+Json call_args(const ActionIds& row, const std::map<Record, std::string>& records) {
+    Json args = row.args;
+    for (auto& [key, value] : args.items())
+        if (value == "$TOMORROW") value = tomorrow();
+    for (const auto& id : row.ids) args[Json::json_pointer(id.pointer)] = records.at(id.kind);
+    return args;
+}
+
+TEST_F(AuthorizationMatrix, EveryActionHasARowNamingItsIdArguments) {
+    const auto& registry = svc->service().actions();
+    const auto check = [](const auto& registered, const auto& table, const char* table_name) {
+        for (const auto& [name, entry] : registered)
+            EXPECT_TRUE(table.contains(name))
+                << "action " << name << " has no row in " << table_name
+                << " (server/tests/integration/action_id_arguments.hpp): add one naming each argument that carries a "
+                   "record id, with the other arguments of a call that succeeds, or an empty row if it takes no id";
+        for (const auto& [name, row] : table)
+            EXPECT_TRUE(registered.contains(name)) << table_name << " has a row for " << name << ", which is not registered";
+    };
+    check(registry.staff_actions(), staff_action_ids(), "staff_action_ids()");
+    check(registry.public_actions(), public_action_ids(), "public_action_ids()");
+}
+
+// Each id argument in turn names the other organisation's record, the rest this one's: the
+// action must write nothing and show nothing of that record.
+TEST_F(AuthorizationMatrix, EveryActionRefusesAnotherOrganisationsRecordsAndWritesNothing) {
+    auto owner = svc->database().owner();
+    const auto own = make_records(owner, hospital_organization_id(), "Own");
+    const auto foreign = make_records(owner, kForeignOrg, kForeignMark);
+    const std::string token = svc->staff_token("super_admin");
+    const auto check = [&](const auto& table, const auto& call) {
+        for (const auto& [name, row] : table) {
+            if (row.ids.empty()) continue;
+            const Json args = call_args(row, own);
+            const Json mine = call(name, args);
+            ASSERT_EQ(mine["success"], true) << name << " fails with this organisation's records: " << mine;
+            for (const auto& id : row.ids) {
+                Json crossed = args;
+                crossed[Json::json_pointer(id.pointer)] = foreign.at(id.kind);
+                const std::string before = fingerprint(owner);
+                const Json answer = call(name, crossed);
+                EXPECT_EQ(fingerprint(owner), before) << name << " wrote with another organisation's " << id.pointer;
+                EXPECT_EQ(answer.dump().find(kForeignMark), std::string::npos)
+                    << name << " showed another organisation's record for " << id.pointer << ": " << answer;
+            }
+        }
+    };
+    check(staff_action_ids(), [&](const std::string& name, const Json& args) { return svc->action(name, args, token); });
+    check(public_action_ids(), [&](const std::string& name, const Json& args) { return svc->public_action(name, args); });
 }
 
 }  // namespace

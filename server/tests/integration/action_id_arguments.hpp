@@ -1,0 +1,95 @@
+#pragma once
+// Every registered action, with the arguments that name a record and the kind of record each
+// names. The authorization matrix calls each action with another organisation's record in each
+// of these places and expects a refusal that writes nothing and shows nothing of that record.
+//
+// Adding an action? Add its row here: each argument that carries a record's id, as a JSON
+// pointer into the arguments and the kind of record, plus the other arguments of a call that
+// succeeds with this organisation's records. An action that takes no id gets a row with no
+// ids. A missing row fails the matrix with a message naming the action.
+//
+// A module adding a new kind of record adds it to Record and makes one of each kind in both
+// organisations in RecordFixture (authorization_matrix_test.cpp).
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/json.hpp"
+
+namespace vhms::test {
+
+enum class Record { patient, visit, department, doctor, schedule, queue_entry };
+
+struct IdArgument {
+    std::string pointer;  // "/patientId", "/services/opd/doctorId"
+    Record kind;
+};
+
+struct ActionIds {
+    std::vector<IdArgument> ids;
+    // The rest of a call that succeeds with this organisation's records. "$TOMORROW" stands for
+    // tomorrow's Dhaka date, the day every fixture schedule sits on.
+    Json args = Json::object();
+};
+
+inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
+    static const std::map<std::string, ActionIds, std::less<>> table = {
+        {"bookAppointmentAction",
+         {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/scheduleId", Record::schedule}}}},
+        {"complete_current_user_password_change", {}},
+        {"createClinicalNoteAction",
+         {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}, {{"noteContent", "Stable, review tomorrow."}}}},
+        {"createDoctorAction",
+         {{{"/departmentId", Record::department}},
+          {{"fullName", "Dr. New Consultant"}, {"specialization", "Medicine"}, {"bmdcRegNumber", "A-9090"},
+           {"roomNumber", "310"}, {"consultationFee", 600}}}},
+        {"createDoctorScheduleAction",
+         {{{"/doctorId", Record::doctor}}, {{"dayOfWeek", "MONDAY"}, {"startTime", "09:00"}, {"endTime", "12:00"}}}},
+        {"createPrescriptionAction",
+         {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/visitId", Record::visit}},
+          {{"diagnosis", "Viral fever"},
+           {"items", Json::array({{{"medicineName", "Tab Napa 500mg"}, {"dosagePattern", "1+1+1"}, {"duration", "3 days"}}})}}}},
+        {"createUnifiedPatientIntakeAction",
+         {{{"/existingPatientId", Record::patient},
+           {"/services/opd/doctorId", Record::doctor},
+           {"/services/opd/departmentId", Record::department}},
+          {{"services", {{"opd", {{"enabled", true}}}}}}}},
+        {"getAuditLogsAction", {}},
+        {"getCurrentUserSessionAction", {}},
+        {"getDoctorSchedulesAction", {{{"/doctorId", Record::doctor}}}},
+        {"getDoctorsAction", {}},
+        {"getIntakeDropdownOptionsAction", {}},
+        {"getLiveWaitingQueueAction", {{{"/doctorId", Record::doctor}}}},
+        {"getPatient360Action", {{{"/patientId", Record::patient}}}},
+        {"getPatientByIdAction", {{{"/patientId", Record::patient}}}},
+        {"getPatientsAction", {}},
+        {"getPrescriptionsAction", {{{"/patientId", Record::patient}}}},
+        {"getRecentActivityAction", {}},
+        {"recordVitalsAction", {{{"/visitId", Record::visit}}, {{"pulseRate", 72}}}},
+        {"registerOpdEncounterAction",
+         {{{"/patientId", Record::patient}, {"/departmentId", Record::department}, {"/doctorId", Record::doctor}},
+          {{"chiefComplaint", "Fever for 3 days"}}}},
+        {"searchPatientsAction", {}},
+        {"updatePatientAction", {{{"/patientId", Record::patient}}, {{"fullName", "Rahim Uddin"}, {"phone", "01712345678"}}}},
+        {"updateQueueStatusAction", {{{"/queueId", Record::queue_entry}}, {{"status", "CALLED"}}}},
+    };
+    return table;
+}
+
+inline const std::map<std::string, ActionIds, std::less<>>& public_action_ids() {
+    static const std::map<std::string, ActionIds, std::less<>> table = {
+        {"bookOnlineAppointmentAction",
+         {{{"/doctorId", Record::doctor}, {"/scheduleId", Record::schedule}},
+          {{"appointmentDate", "$TOMORROW"}, {"patientName", "Salma Khatun"}, {"patientPhone", "01912444555"}}}},
+        {"getEmergencyTriageBoardAction", {}},
+        {"getLiveWaitingQueueAction", {}},
+        {"getPublicDepartmentsAction", {}},
+        {"getPublicDoctorSchedulesAction", {{{"/doctorId", Record::doctor}}}},
+        {"getPublicDoctorsAction", {}},
+        {"getPublicTokenStatusAction", {}},
+        {"submitContactInquiryAction", {}},
+    };
+    return table;
+}
+
+}  // namespace vhms::test
