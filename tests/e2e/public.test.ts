@@ -2,15 +2,14 @@ import { createHash } from "node:crypto";
 import { mkdirSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { createAccount, sql } from "./support/accounts";
+import { awayFromDhakaMidnight, serviceDhakaDate } from "./support/dhaka";
 import { expect, test } from "./support/fixtures";
 import { runInfo } from "./support/run-info";
 
+// Public pages serve the hospital's own organisation only, so this file's rows live there under
+// names no other file uses.
 const HOSPITAL = "a0000000-0000-0000-0000-000000000001";
 const WEEK = ["SATURDAY", "SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY"];
-
-function dhakaDate(daysAhead = 0): string {
-  return new Date(Date.now() + 6 * 3600_000 + daysAhead * 86_400_000).toISOString().slice(0, 10);
-}
 
 function ensureHospital(): void {
   sql("INSERT INTO organizations (id, name) VALUES (:'org', 'Velmora Hospital and Diagnostic Center') ON CONFLICT DO NOTHING", { org: HOSPITAL });
@@ -67,10 +66,9 @@ async function deskSetsStatus(queueId: string, status: string): Promise<void> {
 
 test.describe("public website and lobby boards", () => {
   test("a visitor books an online serial, gets the token slip and follows the token", async ({ page }) => {
+    await awayFromDhakaMidnight();
     const doctorId = addDoctorWithChamber("Dr. Mahbubul Alam", "204");
-    const today = dhakaDate();
-    const pageErrors: string[] = [];
-    page.on("pageerror", (e) => pageErrors.push(e.message));
+    const today = serviceDhakaDate();
 
     await page.goto(`/appointment?doctor=${doctorId}`);
     await expect(page.getByRole("heading", { name: "Book Doctor Appointment" })).toBeVisible();
@@ -79,7 +77,7 @@ test.describe("public website and lobby boards", () => {
 
     await expect(page.getByText("Consulting Doctor: Dr. Mahbubul Alam")).toBeVisible();
     const dateInput = page.getByLabel("Select Consultation Date");
-    await expect(dateInput).toHaveValue(dhakaDate(1));
+    await expect(dateInput).toHaveValue(serviceDhakaDate(1));
     await dateInput.fill(today);
     const slot = page.getByRole("radio", { name: /: 00:00 - 23:59 \(Room: 204\)$/ });
     await expect(slot).toBeChecked();
@@ -113,13 +111,13 @@ test.describe("public website and lobby boards", () => {
     await expect(page.getByText("Please wait in the patient lobby and monitor the display screen for your token call.")).toBeVisible();
     // Nothing on the public board names the patient.
     await expect(page.getByText("Rokeya Sultana")).toHaveCount(0);
-    expect(pageErrors).toEqual([]);
   });
 
   test("a token called at the desk shows as NOW CALLING on the lobby board within one poll", async ({ page }) => {
+    await awayFromDhakaMidnight();
     clearHall();
     const doctorId = addDoctorWithChamber("Dr. Nusrat Jahan", "305");
-    const today = dhakaDate();
+    const today = serviceDhakaDate();
     const scheduleId = sql("SELECT id FROM doctor_schedules WHERE doctor_id = :'d' AND day_of_week = :'day'", {
       d: doctorId,
       day: WEEK[(new Date(`${today}T12:00:00+06:00`).getUTCDay() + 1) % 7] ?? "",
@@ -181,8 +179,6 @@ test.describe("public website and lobby boards", () => {
 
   test("every public page opens in the frame without errors, and the contact form sends", async ({ page }) => {
     addDoctorWithChamber("Dr. Farhana Rahman", "101");
-    const pageErrors: string[] = [];
-    page.on("pageerror", (e) => pageErrors.push(e.message));
     const pages: [string, string][] = [
       ["/", "Patient-first care. Trusted doctors. Modern diagnostics."],
       ["/about", "Compassionate Care, Clinical Excellence"],
@@ -218,7 +214,6 @@ test.describe("public website and lobby boards", () => {
     expect(sql("SELECT name || '|' || phone || '|' || subject FROM public_contact_inquiries WHERE phone = '01711222333'")).toBe(
       "Shirin Akter|01711222333|Lab Report Inquiry",
     );
-    expect(pageErrors).toEqual([]);
   });
 
   test("the site's metadata files and the download page tell only what exists", async ({ page, request }) => {

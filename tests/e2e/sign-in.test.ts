@@ -8,8 +8,6 @@ const INSTALLING = "This module is being installed";
 test.describe("signing in", () => {
   test("a receptionist lands on the dashboard and sees exactly the menu the role allows", async ({ page }) => {
     const account = createAccount("receptionist");
-    const pageErrors: string[] = [];
-    page.on("pageerror", (e) => pageErrors.push(e.message));
     await page.goto("/login");
     await signIn(page, `  ${account.email.toUpperCase()} `, account.password);
     await page.waitForURL("**/app/dashboard");
@@ -30,7 +28,6 @@ test.describe("signing in", () => {
     await expect(page.getByRole("link", { name: /Executive Dashboard/ })).toHaveAttribute("aria-current", "page");
     // The offline worker installs over http on this origin.
     await expect.poll(() => page.evaluate(async () => (await navigator.serviceWorker.getRegistrations()).length)).toBe(1);
-    expect(pageErrors).toEqual([]);
   });
 
   test("a signed-out visit to a staff page goes to sign-in and comes back after it", async ({ page }) => {
@@ -67,6 +64,11 @@ test.describe("signing in", () => {
     await page.waitForURL("**/app/dashboard");
     await expect(page.getByText(INSTALLING)).toBeVisible();
   });
+});
+
+test.describe("refused sign-ins", () => {
+  // The refusal arrives as the service's 400, which the browser reports on its console.
+  test.use({ expectedConsoleErrors: [/the server responded with a status of 400/] });
 
   test("a suspended account cannot pass the sign-in page", async ({ page }) => {
     const account = createAccount("nurse");

@@ -1,5 +1,5 @@
 import { spawnSync } from "node:child_process";
-import { randomBytes } from "node:crypto";
+import { randomBytes, randomUUID } from "node:crypto";
 import { SERVER_BINARY } from "./paths";
 import { psql } from "./psql";
 import { runInfo } from "./run-info";
@@ -10,12 +10,22 @@ export interface Account {
   role: string;
 }
 
-// A staff account made the way an operator makes one; its password is temporary unless told otherwise.
-export function createAccount(role: string, options: { temporaryPassword?: boolean; name?: string } = {}): Account {
+// An organisation of a test file's own: its doctors, patients and queues meet no other file's.
+export function newOrganization(name: string): string {
+  const id = randomUUID();
+  sql("INSERT INTO organizations (id, name) VALUES (:'id', :'name')", { id, name });
+  return id;
+}
+
+// A staff account made the way an operator makes one; its password is temporary unless told
+// otherwise. Without an organisation it works for the hospital's own.
+export function createAccount(role: string, options: { temporaryPassword?: boolean; name?: string; organization?: string } = {}): Account {
   const info = runInfo();
   const email = `${role.replace(/_/g, "-")}.${randomBytes(4).toString("hex")}@velmora.example`;
   const password = `Vh-${randomBytes(6).toString("hex")}`;
-  const run = spawnSync(SERVER_BINARY, ["create-user", "--email", email, "--role", role, "--name", options.name ?? `Test ${role}`], {
+  const args = ["create-user", "--email", email, "--role", role, "--name", options.name ?? `Test ${role}`];
+  if (options.organization) args.push("--org", options.organization);
+  const run = spawnSync(SERVER_BINARY, args, {
     input: `${password}\n`,
     encoding: "utf8",
     env: {
