@@ -227,6 +227,20 @@ TEST_F(PublicLimits, InquiriesAreLimitedPerPhoneNumberAndPerAddress) {
     EXPECT_EQ(count("SELECT count(*) FROM public_contact_inquiries"), 9);
 }
 
+TEST_F(PublicLimits, ReadsAreLimitedPerAddressAndOtherAddressesReadOn) {
+    const auto read_from = [&](const std::string& address) {
+        return http_request(svc->port(), "POST", "/api/v1/public/getPublicDepartmentsAction", "{}",
+                            {{"Content-Type", "application/json"}}, address)
+            .json();
+    };
+    for (int i = 0; i < 1200; ++i) ASSERT_EQ(read_from("127.0.0.77")["success"], true) << i;
+    EXPECT_EQ(read_from("127.0.0.77"),
+              Json({{"success", false},
+                    {"error", "Too many requests from this network. Please wait a minute and try again."},
+                    {"departments", Json::array()}}));
+    EXPECT_EQ(read_from("127.0.0.78")["success"], true);
+}
+
 class PublicContact : public PublicFixture {};
 
 TEST_F(PublicContact, RefusesInOrderAndStoresTheTrimmedInquiry) {
