@@ -18,7 +18,17 @@
 
 namespace vhms::test {
 
-enum class Record { patient, visit, department, doctor, schedule, queue_entry };
+enum class Record {
+    patient,
+    visit,
+    department,
+    doctor,
+    schedule,
+    queue_entry,
+    diagnostic_category,
+    diagnostic_test,
+    service_tariff,
+};
 
 struct IdArgument {
     std::string pointer;  // "/patientId", "/services/opd/doctorId"
@@ -39,6 +49,8 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"complete_current_user_password_change", {}},
         {"createClinicalNoteAction",
          {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}, {{"noteContent", "Stable, review tomorrow."}}}},
+        {"createDiagnosticTestAction",
+         {{{"/category_id", Record::diagnostic_category}}, {{"test_name", "Serum Lipase"}, {"price", 800}}}},
         {"createDoctorAction",
          {{{"/departmentId", Record::department}},
           {{"fullName", "Dr. New Consultant"}, {"specialization", "Medicine"}, {"bmdcRegNumber", "A-9090"},
@@ -54,24 +66,34 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
            {"/services/opd/doctorId", Record::doctor},
            {"/services/opd/departmentId", Record::department}},
           {{"services", {{"opd", {{"enabled", true}}}}}}}},
+        {"deleteDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}}},
+        {"getAllDiagnosticTestsAction", {}},
         {"getAuditLogsAction", {}},
         {"getCurrentUserSessionAction", {}},
+        {"getDiagnosticTestsCatalogAction", {}},
         {"getDoctorSchedulesAction", {{{"/doctorId", Record::doctor}}}},
         {"getDoctorsAction", {}},
+        {"getHospitalServiceTariffsAction", {}},
         {"getIntakeDropdownOptionsAction", {}},
         {"getLiveWaitingQueueAction", {{{"/doctorId", Record::doctor}}}},
         {"getPatient360Action", {{{"/patientId", Record::patient}}}},
         {"getPatientByIdAction", {{{"/patientId", Record::patient}}}},
+        {"getPatientIntakeDossierAction", {{{"/patientId", Record::patient}}}},
         {"getPatientsAction", {}},
         {"getPrescriptionsAction", {{{"/patientId", Record::patient}}}},
         {"getRecentActivityAction", {}},
+        {"getRolePermissionsAction", {}},
         {"recordVitalsAction", {{{"/visitId", Record::visit}}, {{"pulseRate", 72}}}},
         {"registerOpdEncounterAction",
          {{{"/patientId", Record::patient}, {"/departmentId", Record::department}, {"/doctorId", Record::doctor}},
           {{"chiefComplaint", "Fever for 3 days"}}}},
+        {"saveHospitalServiceTariffAction", {{{"/id", Record::service_tariff}}, {{"serviceName", "Wound Dressing"}, {"price", 300}}}},
         {"searchPatientsAction", {}},
         {"updatePatientAction", {{{"/patientId", Record::patient}}, {{"fullName", "Rahim Uddin"}, {"phone", "01712345678"}}}},
+        {"updateDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}, {{"price", 900}}}},
         {"updateQueueStatusAction", {{{"/queueId", Record::queue_entry}}, {{"status", "CALLED"}}}},
+        // Roles are the same for every organisation; what a role is granted is kept per organisation.
+        {"updateRolePermissionAction", {}},
     };
     return table;
 }

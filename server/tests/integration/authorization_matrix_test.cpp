@@ -126,6 +126,18 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
         "INSERT INTO appointments (organization_id, patient_id, doctor_id, appointment_date, token_number, notes) "
         "VALUES ($1, $2, $3, '2030-01-01', 1, $4) RETURNING id",
         db::Params(org, r[Record::patient], r[Record::doctor], label + " notes"));
+    r[Record::diagnostic_category] = one(
+        "INSERT INTO diagnostic_categories (organization_id, category_name, category_code) VALUES ($1, $2, 'ZZCAT') "
+        "RETURNING id",
+        db::Params(org, label + " Biochemistry"));
+    r[Record::diagnostic_test] = one(
+        "INSERT INTO diagnostic_tests (organization_id, category_id, test_code, test_name, price) "
+        "VALUES ($1, $2, 'ZZ-TEST-1', $3, 450) RETURNING id",
+        db::Params(org, r[Record::diagnostic_category], label + " Test"));
+    r[Record::service_tariff] = one(
+        "INSERT INTO hospital_service_tariffs (organization_id, service_code, service_name, category, price) "
+        "VALUES ($1, 'ZZ-SRV-1', $2, 'PROCEDURE', 250) RETURNING id",
+        db::Params(org, label + " Service"));
     r[Record::queue_entry] = one(
         "INSERT INTO waiting_queue (organization_id, appointment_id, doctor_id, room_number, token_number) "
         "VALUES ($1, $2, $3, $4, 1) RETURNING id",
