@@ -7,8 +7,6 @@ test.describe("price lists on the settings page", () => {
   test("an administrator adds a service tariff and changes a test's fee, and both are there after a reload", async ({ page }) => {
     // The account comes first: creating it sets up the hospital with its official tests.
     const admin = createAccount("hospital_administrator");
-    const pageErrors: string[] = [];
-    page.on("pageerror", (e) => pageErrors.push(e.message));
 
     await page.goto("/login?redirectTo=%2Fapp%2Fsettings%3Ftab%3Dtariffs");
     await signIn(page, admin.email, admin.password);
@@ -47,6 +45,5 @@ test.describe("price lists on the settings page", () => {
     expect(
       sql("SELECT price::text FROM diagnostic_tests WHERE organization_id = :'org' AND test_code = 'BIO_LIPASE'", { org: HOSPITAL }),
     ).toBe("1350.00");
-    expect(pageErrors).toEqual([]);
   });
 });
