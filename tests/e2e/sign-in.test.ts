@@ -80,19 +80,26 @@ test.describe("refused sign-ins", () => {
     await page.waitForURL((url) => url.pathname === "/login");
   });
 
-  test("an account suspended while signed in is signed out with the deactivated notice at its next step", async ({ page }) => {
-    const account = createAccount("nurse");
-    await page.goto("/login");
-    await signIn(page, account.email, account.password);
-    await page.waitForURL("**/app/dashboard");
+  test.describe("while signed in", () => {
+    // The page's first requests after the suspension are refused: the service's 403 and the
+    // header's refused read reach the console before the page leaves. (One pattern: a list of
+    // two would be taken for a value and its fixture options.)
+    test.use({ expectedConsoleErrors: [/the server responded with a status of 403|recent activity error: 401 Unauthorized/] });
 
-    sql("UPDATE profiles SET account_status = 'SUSPENDED' WHERE email = :'email'", { email: account.email });
-    await page.goto("/app/patients");
-    await page.waitForURL((url) => pathAndQuery(url) === "/login?error=account_deactivated");
-    await expect(
-      page.getByText("আপনার অ্যাকাউন্টটি সাময়িকভাবে স্থগিত বা নিষ্ক্রিয় করা হয়েছে। অনুগ্রহ করে হাসপাতাল কর্তৃপক্ষের সাথে যোগাযোগ করুন।"),
-    ).toBeVisible();
-    expect(await page.evaluate(() => localStorage.getItem("vhms_auth_session"))).toBeNull();
+    test("an account suspended while signed in is signed out with the deactivated notice at its next step", async ({ page }) => {
+      const account = createAccount("nurse");
+      await page.goto("/login");
+      await signIn(page, account.email, account.password);
+      await page.waitForURL("**/app/dashboard");
+
+      sql("UPDATE profiles SET account_status = 'SUSPENDED' WHERE email = :'email'", { email: account.email });
+      await page.goto("/app/patients");
+      await page.waitForURL((url) => pathAndQuery(url) === "/login?error=account_deactivated");
+      await expect(
+        page.getByText("আপনার অ্যাকাউন্টটি সাময়িকভাবে স্থগিত বা নিষ্ক্রিয় করা হয়েছে। অনুগ্রহ করে হাসপাতাল কর্তৃপক্ষের সাথে যোগাযোগ করুন।"),
+      ).toBeVisible();
+      expect(await page.evaluate(() => localStorage.getItem("vhms_auth_session"))).toBeNull();
+    });
   });
 
   test("a wrong password shows the safe message and stays on the page", async ({ page }) => {
