@@ -89,8 +89,13 @@ test.describe("refused sign-ins", () => {
     test("an account suspended while signed in is signed out with the deactivated notice at its next step", async ({ page }) => {
       const account = createAccount("nurse");
       await page.goto("/login");
+      // The dashboard shows at once and asks the service behind it; the block must come after its answers,
+      // or the dashboard itself hears of it and the step under test never happens.
+      const dashboardChecked = page.waitForResponse((r) => new URL(r.url()).pathname === "/auth/v1/user");
       await signIn(page, account.email, account.password);
       await page.waitForURL("**/app/dashboard");
+      await dashboardChecked;
+      await page.waitForLoadState("networkidle");
 
       sql("UPDATE profiles SET account_status = 'SUSPENDED' WHERE email = :'email'", { email: account.email });
       await page.goto("/app/patients");
