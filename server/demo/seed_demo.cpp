@@ -5,6 +5,7 @@
 #include "core/log.hpp"
 #include "modules/billing/billing_module.hpp"
 #include "modules/diagnostics/diagnostics_module.hpp"
+#include "modules/finance/finance_module.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
 
@@ -16,6 +17,7 @@ void seed_demo(db::Connection& owner) {
     patients::seed_patients_demo(owner);
     diagnostics::seed_diagnostics_demo(owner);
     billing::seed_billing_demo(owner);
+    finance::seed_finance_demo(owner);
     log::info("demo.seeded", {{"organization", hospital_organization_id()}});
 }
 
