@@ -20,6 +20,8 @@ export interface DataTableProps<T> {
   onRowClick?: (row: T) => void;
   // Marks rows that look different (an inactive entry dimmed, say).
   rowClassName?: (row: T) => string | undefined;
+  // Rows of totals under the data, e.g. a <tr> per sum.
+  footer?: ReactNode;
 }
 
 export function DataTable<T>({
@@ -32,6 +34,7 @@ export function DataTable<T>({
   caption,
   onRowClick,
   rowClassName,
+  footer,
 }: DataTableProps<T>) {
   return (
     <div className="vh-table-wrap">
@@ -76,6 +79,7 @@ export function DataTable<T>({
             ))
           )}
         </tbody>
+        {footer && !loading && rows.length > 0 ? <tfoot>{footer}</tfoot> : null}
       </table>
     </div>
   );

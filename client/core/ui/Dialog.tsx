@@ -63,16 +63,26 @@ export interface FormDialogFooterProps {
   savingLabel: string;
   onCancel: () => void;
   cancelLabel?: string;
+  // Submitting waits for the form, e.g. until a required reason is typed.
+  submitDisabled?: boolean;
 }
 
 // Cancel and submit for a dialog whose form sits in its body; both wait while it saves.
-export function FormDialogFooter({ formId, saving, submitLabel, savingLabel, onCancel, cancelLabel = "Cancel" }: FormDialogFooterProps) {
+export function FormDialogFooter({
+  formId,
+  saving,
+  submitLabel,
+  savingLabel,
+  onCancel,
+  cancelLabel = "Cancel",
+  submitDisabled = false,
+}: FormDialogFooterProps) {
   return (
     <>
       <Button variant="secondary" onClick={onCancel} disabled={saving}>
         {cancelLabel}
       </Button>
-      <Button type="submit" form={formId} disabled={saving}>
+      <Button type="submit" form={formId} disabled={saving || submitDisabled}>
         {saving ? savingLabel : submitLabel}
       </Button>
     </>
