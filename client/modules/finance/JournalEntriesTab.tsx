@@ -29,8 +29,8 @@ export function JournalEntriesTab({ entries, canManage, onReverse }: {
   onReverse: (e: JournalEntry) => void;
 }) {
   const columns: Column<JournalEntry>[] = [
-    { key: "entry_number", header: "Voucher #", render: (e) => <span className="vh-mono">{e.entry_number}</span> },
-    { key: "entry_date", header: "Date", render: (e) => formatDateBDT(e.entry_date) },
+    { key: "entry_number", header: "Voucher #", render: (e) => <span className="vh-mono acc-nowrap">{e.entry_number}</span> },
+    { key: "entry_date", header: "Date", render: (e) => <span className="acc-nowrap">{formatDateBDT(e.entry_date)}</span> },
     {
       key: "description",
       header: "Description",
