@@ -12,22 +12,4 @@ std::int64_t next_business_number(Transaction& tx, std::string_view organization
     return r[0].i64(0);
 }
 
-std::int64_t peek_business_number(Transaction& tx, std::string_view organization_id, std::string_view series,
-                                  std::string_view scope) {
-    auto r = tx.exec(
-        "SELECT coalesce(max(last_value), 0) + 1 FROM business_counters "
-        "WHERE organization_id = $1 AND series = $2 AND scope = $3",
-        organization_id, series, scope);
-    return r[0].i64(0);
-}
-
-void advance_business_number(Transaction& tx, std::string_view organization_id, std::string_view series,
-                             std::int64_t used, std::string_view scope) {
-    tx.exec(
-        "INSERT INTO business_counters (organization_id, series, scope, last_value) VALUES ($1, $2, $3, $4) "
-        "ON CONFLICT (organization_id, series, scope) "
-        "DO UPDATE SET last_value = greatest(business_counters.last_value, EXCLUDED.last_value)",
-        organization_id, series, scope, used);
-}
-
 }  // namespace vhms::db

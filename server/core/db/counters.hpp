@@ -13,14 +13,4 @@ namespace vhms::db {
 std::int64_t next_business_number(Transaction& tx, std::string_view organization_id, std::string_view series,
                                   std::string_view scope = "");
 
-// The number next_business_number would issue now, without taking it or locking anything: a
-// proposal that a form shows and the user may change.
-std::int64_t peek_business_number(Transaction& tx, std::string_view organization_id, std::string_view series,
-                                  std::string_view scope = "");
-
-// Moves the series on so that it never proposes `used` or anything below it again (a number of
-// the series typed by hand). Locks the counter row like next_business_number.
-void advance_business_number(Transaction& tx, std::string_view organization_id, std::string_view series,
-                             std::int64_t used, std::string_view scope = "");
-
 }  // namespace vhms::db

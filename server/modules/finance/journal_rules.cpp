@@ -114,17 +114,6 @@ std::string format_entry_number(std::string_view prefix, std::int64_t value) {
     return std::string(prefix) + digits;
 }
 
-std::optional<std::int64_t> voucher_series_value(std::string_view entry_number) {
-    if (!entry_number.starts_with(kVoucherPrefix)) return std::nullopt;
-    const std::string_view digits = entry_number.substr(kVoucherPrefix.size());
-    if (digits.empty() || digits.size() > 12) return std::nullopt;
-    for (char c : digits)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::int64_t value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return value;
-}
-
 ManualVoucher parse_manual_voucher(const Json& args) {
     ManualVoucher v;
     v.lines = voucher_lines(args);

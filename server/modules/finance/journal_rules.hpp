@@ -27,10 +27,7 @@ std::string xor_line_message(std::string_view debit, std::string_view credit);
 
 // "JE-000001"; more digits once the series passes 999999.
 std::string format_entry_number(std::string_view prefix, std::int64_t value);
-// 124 for "JV-000124": a number of the voucher series, which the proposals then skip.
-std::optional<std::int64_t> voucher_series_value(std::string_view entry_number);
 inline constexpr std::string_view kVoucherPrefix = "JV-";
-inline constexpr std::string_view kVoucherSeries = "journal_voucher";
 inline constexpr std::string_view kJournalSeries = "journal_entry";
 inline constexpr std::string_view kSystemEntryPrefix = "JE-";
 inline constexpr std::string_view kReversalPrefix = "REV-";

@@ -10,6 +10,7 @@
 #include "core/text.hpp"
 #include "modules/finance/fiscal_periods.hpp"
 #include "modules/finance/journal_rules.hpp"
+#include "modules/finance/ledger_reads.hpp"
 
 namespace vhms::finance {
 namespace {
@@ -84,16 +85,12 @@ std::string entry_date_of(std::string_view given) {
     return std::string(given);
 }
 
-// A number typed on the voucher form: free in the organisation, and when it belongs to the
-// voucher series, never proposed again.
-std::string claim_voucher_number(db::Transaction& tx, std::string_view org_id, const std::string& number) {
+// A number typed on the voucher form, free in the organisation.
+void check_voucher_number_free(db::Transaction& tx, std::string_view org_id, const std::string& number) {
     if (!tx.exec("SELECT 1 FROM journal_entries WHERE organization_id = $1 AND entry_number = $2", org_id, number)
              .empty())
         throw ActionError("Voucher number " + number + " is already used; the next free number is " +
-                          format_entry_number(kVoucherPrefix, db::peek_business_number(tx, org_id, kVoucherSeries)) +
-                          ".");
-    if (const auto value = voucher_series_value(number)) db::advance_business_number(tx, org_id, kVoucherSeries, *value);
-    return number;
+                          next_voucher_number(tx, org_id) + ".");
 }
 
 struct Reversing {
@@ -118,34 +115,40 @@ PostedEntry write_entry(db::Transaction& tx, std::string_view org_id, const Jour
                         {"description", lines[i].description.empty() ? Json(nullptr) : Json(lines[i].description)}});
     }
 
-    // Numbered last: a series' counter row stays locked until the caller commits.
     std::string number;
-    if (reversing) number = std::string(kReversalPrefix) + reversing->entry_number;
-    else if (!in.voucher_number.empty()) number = claim_voucher_number(tx, org_id, in.voucher_number);
-    else number = format_entry_number(kSystemEntryPrefix, db::next_business_number(tx, org_id, kJournalSeries));
+    if (reversing) {
+        number = std::string(kReversalPrefix) + reversing->entry_number;
+    } else if (!in.voucher_number.empty()) {
+        number = in.voucher_number;
+        check_voucher_number_free(tx, org_id, number);
+    } else {
+        // Numbered last, just before the one statement that writes the entry: the series'
+        // counter row stays locked until the caller commits.
+        number = format_entry_number(kSystemEntryPrefix, db::next_business_number(tx, org_id, kJournalSeries));
+    }
 
     std::string entry_id;
     try {
-        entry_id = tx.exec("INSERT INTO journal_entries (organization_id, entry_number, entry_date, reference_type, "
-                           " reference_id, description, source_module, total_debit, total_credit, reversal_of, "
-                           " request_id, posted_by) "
-                           "VALUES ($1, $2, $3::date, $4, $5, $6, nullif($7, ''), $8, $8, $9::uuid, $10::uuid, "
-                           " nullif($11, '')::uuid) RETURNING id",
+        entry_id = tx.exec("WITH e AS (INSERT INTO journal_entries (organization_id, entry_number, entry_date, "
+                           "  reference_type, reference_id, description, source_module, total_debit, total_credit, "
+                           "  reversal_of, request_id, posted_by) "
+                           " VALUES ($1, $2, $3::date, $4, $5, $6, nullif($7, ''), $8, $8, $9::uuid, $10::uuid, "
+                           "  nullif($11, '')::uuid) RETURNING id), "
+                           "l AS (INSERT INTO journal_entry_lines (organization_id, journal_entry_id, line_number, "
+                           "  account_id, debit, credit, description) "
+                           " SELECT $1, e.id, x.line_number, x.account_id, x.debit, x.credit, x.description "
+                           " FROM e, jsonb_to_recordset($12::jsonb) AS x(line_number integer, account_id uuid, "
+                           "  debit numeric, credit numeric, description text)) "
+                           "SELECT id FROM e",
                            org_id, number, date, in.reference_type.empty() ? "MANUAL" : in.reference_type,
                            in.reference_id, text::trim(in.description), in.source_module, total,
                            reversing ? std::optional<std::string>(reversing->entry_id) : std::nullopt, in.request_id,
-                           in.posted_by)[0]
+                           in.posted_by, rows.dump())[0]
                        .str(0);
     } catch (const db::DbError& e) {
         if (e.sqlstate() == "23505") throw ActionError("Journal entry number " + number + " is already used.");
         throw;
     }
-    tx.exec("INSERT INTO journal_entry_lines (organization_id, journal_entry_id, line_number, account_id, debit, "
-            " credit, description) "
-            "SELECT $1, $2::uuid, l.line_number, l.account_id, l.debit, l.credit, l.description "
-            "FROM jsonb_to_recordset($3::jsonb) AS l(line_number integer, account_id uuid, debit numeric, "
-            " credit numeric, description text)",
-            org_id, entry_id, rows.dump());
     return {entry_id, number, total, total};
 }
 

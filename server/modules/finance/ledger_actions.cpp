@@ -1,5 +1,4 @@
 #include "core/args.hpp"
-#include "core/db/counters.hpp"
 #include "core/text.hpp"
 #include "modules/finance/chart_of_accounts.hpp"
 #include "modules/finance/finance_actions.hpp"
@@ -38,9 +37,8 @@ Json get_entries(ActionContext& ctx, const Json& a) {
     return action_ok({{"entries", load_journal_entries(ctx.tx, ctx.org_id(), limit, given_text(a, "reference_type"))}});
 }
 
-Json next_voucher_number(ActionContext& ctx, const Json&) {
-    return action_ok(
-        {{"entry_number", format_entry_number(kVoucherPrefix, db::peek_business_number(ctx.tx, ctx.org_id(), kVoucherSeries))}});
+Json propose_voucher_number(ActionContext& ctx, const Json&) {
+    return action_ok({{"entry_number", next_voucher_number(ctx.tx, ctx.org_id())}});
 }
 
 Json post_entry(ActionContext& ctx, const Json& a) {
@@ -93,7 +91,7 @@ void register_ledger_actions(ActionRegistry& registry) {
     // -> {entry_number}: the voucher number the post dialog proposes
     registry.add("getNextVoucherNumberAction",
                  {.permission = "accounting.manage", .fallback = "Failed to propose a voucher number"},
-                 next_voucher_number);
+                 propose_voucher_number);
     // {entry_number, description, lines[{account_id, debit, credit, description?}], entry_date?,
     //  reference_type?, reference_id?, requestId?} -> {entry_id, entry_number, total_debit, total_credit}
     registry.add("postJournalEntryAction",

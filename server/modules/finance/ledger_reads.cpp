@@ -1,6 +1,7 @@
 #include "modules/finance/ledger_reads.hpp"
 
 #include "core/db/json_rows.hpp"
+#include "modules/finance/journal_rules.hpp"
 
 namespace vhms::finance {
 namespace {
@@ -25,6 +26,14 @@ Json load_journal_entries(db::Transaction& tx, std::string_view org_id, std::int
         return db::rows_json(
             tx.exec(std::string(kEntrySelect) + "AND e.reference_type = $3 " + order, org_id, limit, *reference_type));
     return db::rows_json(tx.exec(std::string(kEntrySelect) + order, org_id, limit));
+}
+
+std::string next_voucher_number(db::Transaction& tx, std::string_view org_id) {
+    // The predicate matches the partial index of the series, so this reads one index entry.
+    auto r = tx.exec("SELECT coalesce(max(substr(entry_number, 4)::bigint), 0) + 1 FROM journal_entries "
+                     "WHERE organization_id = $1 AND entry_number ~ '^JV-[0-9]{1,12}$'",
+                     org_id);
+    return format_entry_number(kVoucherPrefix, r[0].i64(0));
 }
 
 TrialBalance get_trial_balance(db::Transaction& tx, std::string_view org_id) {

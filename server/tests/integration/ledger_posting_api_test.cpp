@@ -198,7 +198,7 @@ TEST_F(LedgerPostingApi, TheDatabaseKeepsTheJournalAppendOnlyAndBalanced) {
     EXPECT_EQ(refused("DELETE FROM journal_entry_lines WHERE journal_entry_id = $1", id), "42501");
     EXPECT_EQ(refused("DELETE FROM journal_entries WHERE id = $1", id), "42501");
     EXPECT_EQ(refused("UPDATE journal_entries SET total_debit = 6, total_credit = 6 WHERE id = $1", id), "42501");
-    // Header and lines that do not agree are refused when the transaction commits.
+    // Header and lines that do not agree are refused at the end of the statement writing them.
     const db::Params header(org, cash, rent);
     EXPECT_EQ(refused("WITH e AS (INSERT INTO journal_entries (organization_id, entry_number, entry_date, total_debit, "
                       " total_credit) VALUES ($1, 'X-1', '2026-12-01', 10, 10) RETURNING id) "
@@ -210,6 +210,10 @@ TEST_F(LedgerPostingApi, TheDatabaseKeepsTheJournalAppendOnlyAndBalanced) {
     EXPECT_EQ(refused("INSERT INTO journal_entries (organization_id, entry_number, entry_date, total_debit, total_credit) "
                       "VALUES ($1, 'X-2', '2026-12-01', 10, 10)",
                       db::Params(org)),
+              "23514");
+    EXPECT_EQ(refused("INSERT INTO journal_entry_lines (organization_id, journal_entry_id, line_number, account_id, debit) "
+                      "VALUES ($1, $2, 3, $3, 1)",
+                      db::Params(org, entry, cash)),
               "23514");
     EXPECT_EQ(journal_rows(), 3);
 }

@@ -117,15 +117,9 @@ TEST(JournalRules, VoucherHeaderIsTrimmedDefaultedAndChecked) {
     for (const auto& c : cases) EXPECT_EQ(refusal(voucher(balanced(), c.overrides)), c.error) << c.overrides;
 }
 
-TEST(JournalRules, EntryNumbersOfTheSeries) {
+TEST(JournalRules, EntryNumbersGrowPastSixDigits) {
     EXPECT_EQ(format_entry_number(kSystemEntryPrefix, 1), "JE-000001");
     EXPECT_EQ(format_entry_number(kVoucherPrefix, 1234567), "JV-1234567");
-    const struct {
-        const char* number;
-        std::optional<std::int64_t> value;
-    } cases[] = {{"JV-000124", 124}, {"JV-9", 9}, {"JV-", std::nullopt}, {"JV-12a", std::nullopt},
-                 {"XJV-1", std::nullopt}, {"jv-000124", std::nullopt}, {"JV-1234567890123", std::nullopt}};
-    for (const auto& c : cases) EXPECT_EQ(voucher_series_value(c.number), c.value) << c.number;
 }
 
 TEST(SystemAccounts, InvoiceCategoriesAndPaymentChannelsMapToTheirAccounts) {
