@@ -15,6 +15,11 @@ import {
 } from "./ledger-rules";
 import type { Account } from "./types";
 
+const SIDES = [
+  ["debit", "Debit"],
+  ["credit", "Credit"],
+] as const;
+
 export function PostVoucherDialog({ isOpen, accounts, onClose, onDone }: {
   isOpen: boolean;
   accounts: Account[];
@@ -135,26 +140,19 @@ export function PostVoucherDialog({ isOpen, accounts, onClose, onDone }: {
                   </option>
                 ))}
               </select>
-              <input
-                className="vh-input"
-                type="number"
-                min="0"
-                step="0.01"
-                placeholder="Debit"
-                aria-label={`Debit of line ${i + 1}`}
-                value={line.debit}
-                onChange={(e) => updateLine(line.key, (l) => setLineAmount(l, "debit", e.target.value))}
-              />
-              <input
-                className="vh-input"
-                type="number"
-                min="0"
-                step="0.01"
-                placeholder="Credit"
-                aria-label={`Credit of line ${i + 1}`}
-                value={line.credit}
-                onChange={(e) => updateLine(line.key, (l) => setLineAmount(l, "credit", e.target.value))}
-              />
+              {SIDES.map(([side, label]) => (
+                <input
+                  key={side}
+                  className="vh-input"
+                  type="number"
+                  min="0"
+                  step="0.01"
+                  placeholder={label}
+                  aria-label={`${label} of line ${i + 1}`}
+                  value={line[side]}
+                  onChange={(e) => updateLine(line.key, (l) => setLineAmount(l, side, e.target.value))}
+                />
+              ))}
               {form.lines.length > 2 ? (
                 <button
                   type="button"
