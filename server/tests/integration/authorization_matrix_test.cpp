@@ -142,6 +142,24 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
         "INSERT INTO waiting_queue (organization_id, appointment_id, doctor_id, room_number, token_number) "
         "VALUES ($1, $2, $3, $4, 1) RETURNING id",
         db::Params(org, appointment, r[Record::doctor], label + " Room"));
+    r[Record::ledger_account] = one(
+        "INSERT INTO chart_of_accounts (organization_id, account_code, account_name, account_type) "
+        "VALUES ($1, 'ZZ-1010', $2, 'ASSET') RETURNING id",
+        db::Params(org, label + " Cash"));
+    // Its lines go in with it: the ledger refuses an entry that does not balance at commit.
+    r[Record::journal_entry] = one(
+        "WITH e AS (INSERT INTO journal_entries (organization_id, entry_number, entry_date, description, total_debit, "
+        "  total_credit) VALUES ($1, 'JV-ZZ-1', '2025-01-01', $2, 100, 100) RETURNING id), "
+        "l AS (INSERT INTO journal_entry_lines (organization_id, journal_entry_id, line_number, account_id, debit, credit) "
+        "  SELECT $1, e.id, n, $3::uuid, CASE n WHEN 1 THEN 100 ELSE 0 END, CASE n WHEN 2 THEN 100 ELSE 0 END "
+        "  FROM e, generate_series(1, 2) n) "
+        "SELECT id FROM e",
+        db::Params(org, label + " opening cash", r[Record::ledger_account]));
+    // Clear of today, so closing it blocks no posting the matrix makes.
+    r[Record::fiscal_period] = one(
+        "INSERT INTO fiscal_periods (organization_id, period_name, start_date, end_date) "
+        "VALUES ($1, $2, '2020-07-01', '2021-06-30') RETURNING id",
+        db::Params(org, label + " FY 2020-2021"));
     return r;
 }
 
