@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 
-export type Tone = "neutral" | "primary" | "success" | "warning" | "danger" | "info";
+export type Tone = "neutral" | "primary" | "success" | "warning" | "danger" | "info" | "accent";
 
 export function Badge({ tone = "neutral", children, title }: { tone?: Tone; children: ReactNode; title?: string }) {
   return (

@@ -1,7 +1,7 @@
-import { useEffect, useMemo, useRef, useState, type FormEvent } from "react";
+import { useEffect, useRef, useState, type FormEvent } from "react";
 import { newRequestId } from "../../core/backend/request-id";
 import { Dialog, FormDialogFooter, SelectField, TextAreaField, TextField } from "../../core/ui";
-import { usePatientSearch } from "../patients/use-patient-search";
+import { usePatientChoices } from "../patients/use-patient-choices";
 import type { ShowToast } from "./AddDoctorDialog";
 import { bookAppointment } from "./api";
 import { doctorDeskLabel, patientOptionLabel } from "./display";
@@ -31,25 +31,12 @@ export function WalkInTokenDialog(props: {
   const { isOpen, doctors, patients, doctorId, patientId, onClose, showToast } = props;
   const [notes, setNotes] = useState("");
   const [saving, setSaving] = useState(false);
-  const [search, setSearch] = useState("");
-  // The whole registry answers a typed search; without one the newest patients are offered.
-  const hits = usePatientSearch(search, { enabled: isOpen, pageSize: 20, delayMs: 250 });
-  const searching = search.trim().length >= 2;
-  const known = useRef(new Map<string, Patient>());
-  for (const p of [...patients, ...hits]) known.current.set(p.id, p);
-  const choices = useMemo(() => {
-    const list = searching ? hits : patients;
-    const chosen = known.current.get(patientId);
-    return chosen && !list.some((p) => p.id === chosen.id) ? [chosen, ...list] : list;
-  }, [searching, hits, patients, patientId]);
-
-  useEffect(() => {
-    if (!isOpen) setSearch("");
-  }, [isOpen]);
-  // A search that does not find the chosen patient offers its first hit instead.
-  useEffect(() => {
-    if (searching && hits[0] && !hits.some((p) => p.id === patientId)) props.onPatientChange(hits[0].id);
-  }, [hits]);
+  const { search, setSearch, choices, noMatch, chosen } = usePatientChoices({
+    enabled: isOpen,
+    newest: patients,
+    chosenId: patientId,
+    onChoose: props.onPatientChange,
+  });
   // One key per token being issued: a retried or double-clicked submission gets the same token.
   const requestId = useRef(newRequestId());
   useEffect(() => {
@@ -80,7 +67,7 @@ export function WalkInTokenDialog(props: {
           tokenNumber: result.data.tokenNumber,
           doctorId,
           patientId,
-          patientPhone: known.current.get(patientId)?.phone ?? "",
+          patientPhone: chosen?.phone ?? "",
           doctorName: result.data.appointment?.doctor?.full_name ?? "",
           room: result.data.appointment?.doctor?.room_number ?? "",
         });
@@ -120,7 +107,7 @@ export function WalkInTokenDialog(props: {
         />
         <SelectField
           label="Select Registered Patient *"
-          placeholder={searching && hits.length === 0 ? "-- No matching patient --" : "-- Choose Patient --"}
+          placeholder={noMatch ? "-- No matching patient --" : "-- Choose Patient --"}
           options={choices.map((p) => ({ value: p.id, label: patientOptionLabel(p) }))}
           value={patientId}
           onChange={(e) => props.onPatientChange(e.target.value)}
