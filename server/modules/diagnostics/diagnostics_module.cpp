@@ -3,6 +3,7 @@
 #include "core/db/transaction.hpp"
 #include "core/hospital_profile.hpp"
 #include "modules/diagnostics/diagnostics_actions.hpp"
+#include "modules/diagnostics/lab_demo.hpp"
 #include "modules/diagnostics/official_catalog.hpp"
 
 namespace vhms::diagnostics {
@@ -10,6 +11,8 @@ namespace vhms::diagnostics {
 void register_diagnostics_actions(ActionRegistry& registry) {
     register_catalog_read_actions(registry);
     register_test_write_actions(registry);
+    register_order_actions(registry);
+    register_patient_sections();
 }
 
 void install_official_catalog(db::Connection& owner) {
@@ -24,6 +27,7 @@ void install_official_catalog(db::Connection& owner) {
 
 void seed_diagnostics_demo(db::Connection& owner) {
     owner.exec("SELECT seed_official_diagnostic_catalog($1)", db::Params(hospital_organization_id()));
+    seed_lab_demo(owner);
 }
 
 }  // namespace vhms::diagnostics

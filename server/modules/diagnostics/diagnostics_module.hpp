@@ -4,7 +4,8 @@
 
 namespace vhms::diagnostics {
 
-// The diagnostic test catalogue: the order list, the fee schedule and its changes.
+// The diagnostic test catalogue (the order list, the fee schedule and its changes) and the
+// laboratory's orders, samples and report hand-over.
 void register_diagnostics_actions(ActionRegistry& registry);
 
 // Puts this build's built-in price list into the database, which seeds it into every new
@@ -12,7 +13,8 @@ void register_diagnostics_actions(ActionRegistry& registry);
 // lacks. Runs after the migrations; repeatable, and never touches a row an organisation has.
 void install_official_catalog(db::Connection& owner);
 
-// The hospital's official catalogue; repeatable.
+// The hospital's official catalogue, demo orders in every state and the laboratory role's
+// grants; repeatable.
 void seed_diagnostics_demo(db::Connection& owner);
 
 }  // namespace vhms::diagnostics

@@ -36,6 +36,7 @@ TEST_F(PatientRecordViews, ThePatient360CarriesTheOutpatientSectionsAndTheirTime
     ASSERT_EQ(d["prescriptions"].size(), 1u);
     EXPECT_EQ(d["prescriptions"][0]["items"].size(), 1u);
     EXPECT_EQ(d["restrictedSections"], Json::array());
+    EXPECT_EQ(d["diagnosticOrders"], Json::array());
     EXPECT_EQ(d["unavailableSections"], Json::array());
     EXPECT_TRUE(has_event(d["timeline"], "TOKEN_ISSUED"));
     EXPECT_TRUE(has_event(d["timeline"], "PRESCRIPTION_ISSUED"));
@@ -46,7 +47,7 @@ TEST_F(PatientRecordViews, ThePatient360CarriesTheOutpatientSectionsAndTheirTime
     // looking empty, and its events stay out of the timeline.
     const Json at_desk = record(desk)["data"];
     EXPECT_EQ(at_desk["prescriptions"], nullptr);
-    EXPECT_EQ(at_desk["restrictedSections"], Json::array({"prescriptions"}));
+    EXPECT_EQ(at_desk["restrictedSections"], Json::array({"prescriptions", "diagnosticOrders"}));
     EXPECT_EQ(at_desk["appointments"].size(), 1u);
     EXPECT_FALSE(has_event(at_desk["timeline"], "PRESCRIPTION_ISSUED"));
 }
