@@ -31,6 +31,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/prescriptions": () => import("./modules/outpatient/PrescriptionsPage"),
   "/app/patients": () => import("./modules/patients/PatientDirectoryPage"),
   "/app/patients/preview": () => import("./modules/patients/Patient360Page"),
+  "/app/lab": () => import("./modules/diagnostics/LabPage"),
   "/docs/presentation": () => import("./public/PresentationPage"),
   "/app/accounting": () => import("./modules/finance/AccountingPage"),
   "/_not-found": () => import("./core/NotFoundPage"),

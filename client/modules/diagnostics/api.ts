@@ -1,5 +1,5 @@
 import { callAction } from "../../core/backend/actions";
-import type { DiagnosticCategory, DiagnosticTest } from "./types";
+import type { DiagnosticCategory, DiagnosticOrder, DiagnosticTest, OrderableTest, OrderStatus } from "./types";
 
 // The diagnostic catalogue's actions, typed; every screen of this folder reaches the service through here.
 
@@ -30,3 +30,25 @@ export const updateDiagnosticTest = (input: DiagnosticTestUpdate) =>
   callAction<{ id: string; price: number }>("updateDiagnosticTestAction", input);
 
 export const deleteDiagnosticTest = (id: string) => callAction<null>("deleteDiagnosticTestAction", { id });
+
+// The laboratory's orders.
+
+export const getDiagnosticTestsCatalog = () => callAction<{ tests: OrderableTest[] }>("getDiagnosticTestsCatalogAction");
+
+export const getDiagnosticOrders = (filter: { patientId?: string; status?: OrderStatus; query?: string; limit?: number } = {}) =>
+  callAction<{ orders: DiagnosticOrder[] }>("getDiagnosticOrdersAction", filter);
+
+export interface NewDiagnosticOrder {
+  patientId: string;
+  testIds: string[];
+  referredByDoctorId?: string;
+  clinicalNotes?: string;
+  requestId: string;
+}
+export const createDiagnosticOrder = (input: NewDiagnosticOrder) =>
+  callAction<{ orderId: string; orderNumber: string; totalAmount: number }>("createDiagnosticOrderAction", input);
+
+export const collectSample = (orderId: string, barcode?: string) =>
+  callAction<{ barcode: string; status: OrderStatus }>("collectSampleAction", barcode ? { orderId, barcode } : { orderId });
+
+export const deliverDiagnosticOrder = (orderId: string) => callAction<null>("deliverDiagnosticOrderAction", { orderId });
