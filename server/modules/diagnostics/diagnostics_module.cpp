@@ -12,6 +12,7 @@ void register_diagnostics_actions(ActionRegistry& registry) {
     register_catalog_read_actions(registry);
     register_test_write_actions(registry);
     register_order_actions(registry);
+    register_result_actions(registry);
     register_patient_sections();
 }
 

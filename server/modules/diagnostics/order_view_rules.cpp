@@ -28,6 +28,7 @@ Json test_entry(const Json& item) {
     const std::string test_id = text_or(item, "test_id", "");
     const std::string code = text_or(item, "test_code", "TEST");
     const std::string name = text_or(item, "test_name", "Diagnostic Test");
+    const Json stored = item.value("stored_values", Json());
     return {{"id", item.at("id")},
             {"test_id", item.at("test_id")},
             {"test_name", name},
@@ -35,8 +36,8 @@ Json test_entry(const Json& item) {
             {"price", price_of(item).to_double()},
             {"specimen_type", text_or(item, "specimen_type", "Blood")},
             {"status", item.at("status")},
-            {"parameters", panel_parameters(test_id, code, name)},
-            {"descriptive_findings", nullptr},
+            {"parameters", stored.is_array() && !stored.empty() ? stored : panel_parameters(test_id, code, name)},
+            {"descriptive_findings", item.value("descriptive_findings", Json())},
             {"sample", item.value("sample", Json())}};
 }
 

@@ -14,8 +14,9 @@ Json panel_parameters(std::string_view test_id, std::string_view test_code, std:
 
 // `orders`: order rows in list order, each with `patient`, `doctor` and `verified_by_doctor`
 // (null when missing). `items`: item rows of those orders in load order, each with `order_id`,
-// `id`, `test_id`, `test_name`, `test_code`, `price`, `specimen_type`, `status` and `sample`
-// (null or {barcode, specimen_type, collected_at}). Returns the views: missing parties left
+// `id`, `test_id`, `test_name`, `test_code`, `price`, `specimen_type`, `status`, `sample`
+// (null or {barcode, specimen_type, collected_at}), `descriptive_findings` and `stored_values`
+// (the result's parameter entries, null when none: the first matching panel stands in). Returns the views: missing parties left
 // out, `tests` per order, the `barcode` (the last item's that has one, else "") and
 // `total_amount`, the sum of the item prices.
 Json order_views_from_rows(Json orders, const Json& items);

@@ -43,10 +43,18 @@ constexpr std::string_view kNewestFirst = "ORDER BY o.created_at DESC, o.id DESC
 constexpr std::string_view kItems =
     "SELECT i.id, i.order_id, i.test_id, t.test_name, t.test_code, i.price, t.specimen_type, i.status, "
     " CASE WHEN s.id IS NULL THEN NULL ELSE json_build_object('barcode', s.barcode, 'specimen_type', s.specimen_type, "
-    "  'collected_at', s.collected_at) END AS sample "
+    "  'collected_at', s.collected_at) END AS sample, "
+    " r.descriptive_findings, "
+    " (SELECT json_agg(json_build_object('id', p.id, 'test_id', p.test_id, 'parameter_name', p.parameter_name, "
+    "   'unit', p.unit, 'reference_range_male', p.reference_range_male, "
+    "   'reference_range_female', p.reference_range_female, 'reference_range_child', p.reference_range_child, "
+    "   'observed_value', v.observed_value, 'is_abnormal', v.is_abnormal) ORDER BY v.created_at, v.id) "
+    "  FROM diagnostic_result_values v JOIN diagnostic_test_parameters p ON p.id = v.parameter_id "
+    "  WHERE v.result_id = r.id) AS stored_values "
     "FROM diagnostic_order_items i "
     "LEFT JOIN diagnostic_tests t ON t.id = i.test_id "
     "LEFT JOIN sample_collections s ON s.order_item_id = i.id "
+    "LEFT JOIN diagnostic_results r ON r.order_item_id = i.id "
     "WHERE i.organization_id = $1 AND i.order_id = ANY($2::uuid[]) "
     "ORDER BY i.order_id, i.line_number";
 
