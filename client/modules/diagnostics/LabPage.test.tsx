@@ -83,8 +83,9 @@ describe("laboratory page", () => {
     expect(within(card("LAB-202609-00001")).getByText("SMP-260901-1000")).toBeTruthy();
   });
 
-  it("collects a sample and shows its barcode in place, then hands a verified report over", async () => {
+  it("collects a sample and shows its barcode in place, verifies the report, then hands a verified report over", async () => {
     handlers.collectSampleAction = () => ok({ barcode: "SMP-260901-1001", status: "SAMPLE_COLLECTED" });
+    handlers.verifyDiagnosticReportAction = () => ok({ verified: true });
     handlers.deliverDiagnosticOrderAction = () => ok(null);
     render(<LabPage />);
     fireEvent.click(await screen.findByRole("button", { name: "নমুনা গ্রহণ ও বারকোড" }));
@@ -93,6 +94,14 @@ describe("laboratory page", () => {
     expect(within(card("LAB-202609-00002")).getByText("SMP-260901-1001")).toBeTruthy();
     expect(screen.queryByRole("button", { name: "নমুনা গ্রহণ ও বারকোড" })).toBeNull();
     expect(callsOf("getDiagnosticOrdersAction")).toHaveLength(1); // updated in place, not reloaded
+
+    fireEvent.click(screen.getByRole("button", { name: "ডাক্তার অনুমোদন ও স্বাক্ষর" }));
+    expect(await screen.findByText("Diagnostic report verified and locked successfully.")).toBeTruthy();
+    expect(callsOf("verifyDiagnosticReportAction")).toEqual([
+      { orderId: "o2", pathologistRemarks: "Reviewed and electronically validated by Consultant Clinical Pathologist" },
+    ]);
+    expect(within(card("LAB-202609-00002")).getByText("VERIFIED")).toBeTruthy();
+    expect(screen.queryByRole("button", { name: "ডাক্তার অনুমোদন ও স্বাক্ষর" })).toBeNull();
 
     fireEvent.click(card("LAB-202609-00001"));
     fireEvent.click(await screen.findByRole("button", { name: "রিপোর্ট ডেলিভারি সম্পন্ন" }));

@@ -7,7 +7,7 @@ import { getDoctors } from "../outpatient/api";
 import type { Doctor } from "../outpatient/types";
 import { getPatientById, searchPatients } from "../patients/api";
 import type { PatientRow } from "../patients/types";
-import { collectSample, deliverDiagnosticOrder, getDiagnosticOrders, getDiagnosticTestsCatalog } from "./api";
+import { collectSample, deliverDiagnosticOrder, getDiagnosticOrders, getDiagnosticTestsCatalog, verifyDiagnosticReport } from "./api";
 import { filterOrders, withOrderChange } from "./lab-rules";
 import { LabWorkflowGuide } from "./LabWorkflowGuide";
 import { NewOrderDialog } from "./NewOrderDialog";
@@ -160,6 +160,23 @@ export default function LabPage() {
     }
   };
 
+  const verify = async (order: DiagnosticOrder) => {
+    setBusy("verify");
+    try {
+      const r = await verifyDiagnosticReport(order.id, "Reviewed and electronically validated by Consultant Clinical Pathologist");
+      if (r.success) {
+        applyChange(order.id, { status: "VERIFIED" });
+        showToast("Diagnostic report verified and locked successfully.");
+      } else {
+        showToast(r.error || "Failed to verify diagnostic report", "error");
+      }
+    } catch {
+      showToast("Failed to verify diagnostic report", "error");
+    } finally {
+      setBusy(null);
+    }
+  };
+
   const deliver = async (order: DiagnosticOrder) => {
     setBusy("deliver");
     try {
@@ -221,8 +238,10 @@ export default function LabPage() {
                   order={selected}
                   busy={busy}
                   canHandleSamples={canHandleSamples}
+                  canVerify={canOrder}
                   onCollect={() => void collect(selected)}
                   onDeliver={() => void deliver(selected)}
+                  onVerify={() => void verify(selected)}
                   onPrintLabels={() => setLabelsOf(selected)}
                 />
               ) : (

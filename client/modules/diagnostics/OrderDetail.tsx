@@ -4,19 +4,21 @@ import { Badge, Button } from "../../core/ui";
 import { detailStatusTone, doctorName, orderSteps, sampleLabels, taka } from "./lab-rules";
 import type { DiagnosticOrder } from "./types";
 
-export type OrderStep = "collect" | "deliver";
+export type OrderStep = "collect" | "verify" | "deliver";
 
 // The selected order: its state, the steps the user may take now, and below them the report.
 export function OrderDetail(props: {
   order: DiagnosticOrder;
   busy: OrderStep | null;
   canHandleSamples: boolean;
+  canVerify: boolean;
   onCollect: () => void;
+  onVerify: () => void;
   onDeliver: () => void;
   onPrintLabels: () => void;
   children?: ReactNode;
 }) {
-  const { order, busy, canHandleSamples } = props;
+  const { order, busy, canHandleSamples, canVerify } = props;
   const steps = orderSteps(order);
   const labels = order.barcode ? sampleLabels(order) : [];
   return (
@@ -29,6 +31,11 @@ export function OrderDetail(props: {
           {canHandleSamples && steps.collect ? (
             <Button size="sm" loading={busy === "collect"} disabled={busy !== null} onClick={props.onCollect}>
               {busy === "collect" ? "বারকোড তৈরি হচ্ছে..." : "নমুনা গ্রহণ ও বারকোড"}
+            </Button>
+          ) : null}
+          {canVerify && steps.verify ? (
+            <Button size="sm" variant="secondary" loading={busy === "verify"} disabled={busy !== null} onClick={props.onVerify}>
+              {busy === "verify" ? "যাচাই হচ্ছে..." : "ডাক্তার অনুমোদন ও স্বাক্ষর"}
             </Button>
           ) : null}
           {canHandleSamples && steps.deliver ? (

@@ -52,3 +52,6 @@ export const collectSample = (orderId: string, barcode?: string) =>
   callAction<{ barcode: string; status: OrderStatus }>("collectSampleAction", barcode ? { orderId, barcode } : { orderId });
 
 export const deliverDiagnosticOrder = (orderId: string) => callAction<null>("deliverDiagnosticOrderAction", { orderId });
+
+export const verifyDiagnosticReport = (orderId: string, pathologistRemarks: string) =>
+  callAction<{ verified: boolean }>("verifyDiagnosticReportAction", { orderId, pathologistRemarks });
