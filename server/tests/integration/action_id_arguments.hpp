@@ -31,6 +31,8 @@ enum class Record {
     ledger_account,
     journal_entry,
     fiscal_period,
+    diagnostic_order,           // "ORDERED", one item of the organisation's test
+    verified_diagnostic_order,  // "VERIFIED", ready to be handed over
 };
 
 struct IdArgument {
@@ -56,6 +58,13 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
           {{"account_code", "1099"}, {"account_name", "Petty Cash"}, {"account_type", "ASSET"}}}},
         {"createClinicalNoteAction",
          {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}, {{"noteContent", "Stable, review tomorrow."}}}},
+        {"collectSampleAction", {{{"/orderId", Record::diagnostic_order}}}},
+        {"createDiagnosticOrderAction",
+         {{{"/patientId", Record::patient},
+           {"/testIds/0", Record::diagnostic_test},
+           {"/referredByDoctorId", Record::doctor},
+           {"/visitId", Record::visit}},
+          {{"testIds", Json::array({""})}}}},
         {"createDiagnosticTestAction",
          {{{"/category_id", Record::diagnostic_category}}, {{"test_name", "Serum Lipase"}, {"price", 800}}}},
         {"createDoctorAction",
@@ -74,12 +83,14 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
            {"/services/opd/doctorId", Record::doctor},
            {"/services/opd/departmentId", Record::department}},
           {{"services", {{"opd", {{"enabled", true}}}}}}}},
+        {"deliverDiagnosticOrderAction", {{{"/orderId", Record::verified_diagnostic_order}}}},
         {"deleteDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}}},
         {"getAllDiagnosticTestsAction", {}},
         {"getAuditLogsAction", {}},
         {"getChartOfAccountsAction", {}},
         {"getCurrentUserSessionAction", {}},
         {"getDiagnosticTestsCatalogAction", {}},
+        {"getDiagnosticOrdersAction", {{{"/patientId", Record::patient}}}},
         {"getDoctorSchedulesAction", {{{"/doctorId", Record::doctor}}}},
         {"getDoctorsAction", {}},
         {"getFiscalPeriodsAction", {}},
@@ -108,9 +119,13 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"reopenFiscalPeriodAction", {{{"/periodId", Record::fiscal_period}}}},
         {"reverseJournalEntryAction",
          {{{"/originalEntryId", Record::journal_entry}}, {{"reversalReason", "Posted to the wrong till"}}}},
+        {"saveDiagnosticResultsAction",
+         {{{"/orderId", Record::diagnostic_order}, {"/testId", Record::diagnostic_test}},
+          {{"parameters", Json::array({{{"parameterName", "Hemoglobin"}, {"observedValue", "12.5"}}})}}}},
         {"saveHospitalServiceTariffAction", {{{"/id", Record::service_tariff}}, {{"serviceName", "Wound Dressing"}, {"price", 300}}}},
         {"searchPatientsAction", {}},
         {"updatePatientAction", {{{"/patientId", Record::patient}}, {{"fullName", "Rahim Uddin"}, {"phone", "01712345678"}}}},
+        {"verifyDiagnosticReportAction", {{{"/orderId", Record::diagnostic_order}}}},
         {"updateDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}, {{"price", 900}}}},
         {"updateQueueStatusAction", {{{"/queueId", Record::queue_entry}}, {{"status", "CALLED"}}}},
         // Roles are the same for every organisation; what a role is granted is kept per organisation.

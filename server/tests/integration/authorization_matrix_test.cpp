@@ -160,6 +160,18 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
         "INSERT INTO fiscal_periods (organization_id, period_name, start_date, end_date) "
         "VALUES ($1, $2, '2020-07-01', '2021-06-30') RETURNING id",
         db::Params(org, label + " FY 2020-2021"));
+    r[Record::diagnostic_order] = one(
+        "INSERT INTO diagnostic_orders (organization_id, order_number, patient_id, clinical_notes) "
+        "VALUES ($1, 'LAB-ZZ-1', $2, $3) RETURNING id",
+        db::Params(org, r[Record::patient], label + " indication"));
+    r[Record::verified_diagnostic_order] = one(
+        "INSERT INTO diagnostic_orders (organization_id, order_number, patient_id, status) "
+        "VALUES ($1, 'LAB-ZZ-2', $2, 'VERIFIED') RETURNING id",
+        db::Params(org, r[Record::patient]));
+    for (const Record order : {Record::diagnostic_order, Record::verified_diagnostic_order})
+        owner.exec("INSERT INTO diagnostic_order_items (organization_id, order_id, line_number, test_id, price) "
+                   "VALUES ($1, $2, 1, $3, 450)",
+                   db::Params(org, r[order], r[Record::diagnostic_test]));
     return r;
 }
 
