@@ -12,7 +12,9 @@ function Code128({ value }: { value: string }) {
     const el = svg.current;
     if (!el) return;
     JsBarcode(el, value, { format: "CODE128", width: 1, height: 40, margin: 10, displayValue: false, background: "#ffffff" });
-    el.setAttribute("viewBox", `0 0 ${el.getAttribute("width")} ${el.getAttribute("height")}`);
+    // The drawing's size comes with a "px" unit, which a viewBox does not take.
+    const size = (name: string) => parseFloat(el.getAttribute(name) ?? "0");
+    el.setAttribute("viewBox", `0 0 ${size("width")} ${size("height")}`);
     el.setAttribute("width", "100%");
     el.setAttribute("height", "100%");
     el.setAttribute("preserveAspectRatio", "none");
