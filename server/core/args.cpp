@@ -1,6 +1,7 @@
 #include "core/args.hpp"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 #include "core/action_error.hpp"
@@ -27,6 +28,18 @@ std::optional<std::string> text(const Json& args, std::string_view name) {
 
 std::string text_or(const Json& args, std::string_view name, std::string fallback) {
     return text(args, name).value_or(std::move(fallback));
+}
+
+std::optional<std::string> nonblank(const Json& args, std::string_view name, std::size_t max_chars) {
+    auto v = text(args, name);
+    if (!v) return std::nullopt;
+    const auto first = v->find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::nullopt;
+    std::string t = v->substr(first, v->find_last_not_of(" \t\r\n") - first + 1);
+    std::size_t chars = 0;
+    for (const char c : t) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (chars > max_chars) refuse(name, "at most " + std::to_string(max_chars) + " characters");
+    return t;
 }
 
 std::optional<std::int64_t> integer(const Json& args, std::string_view name) {
@@ -73,6 +86,31 @@ std::optional<std::string> trimmed_text(const Json& args, std::string_view name,
     if (text::utf8_length(t) > max_chars)
         throw ActionError(std::string(label) + " is too long (at most " + std::to_string(max_chars) + " characters).");
     return t;
+}
+
+std::optional<Money> amount(const Json& args, std::string_view name) {
+    const Json* v = find(args, name);
+    if (!v) return std::nullopt;
+    std::string text;
+    if (v->is_number()) {
+        const double d = v->get<double>();
+        char buf[64];
+        // The shortest form that reads back as the same number: 0.1 stays "0.1".
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+        if (!std::isfinite(d) || ec != std::errc()) refuse(name, "an amount in taka");
+        text.assign(buf, end);
+    } else if (v->is_string()) {
+        text = v->get<std::string>();
+    } else {
+        refuse(name, "an amount in taka");
+    }
+    const auto point = text.find('.');
+    const bool digits_only = !text.empty() && text.find_first_not_of("0123456789.") == std::string::npos &&
+                             text.find('.', point == std::string::npos ? 0 : point + 1) == std::string::npos;
+    const auto money = digits_only ? Money::parse(text) : std::nullopt;
+    if (!money || (point != std::string::npos && text.size() - point - 1 > 2))
+        refuse(name, "an amount in taka, not negative, with at most two decimals");
+    return money;
 }
 
 bool is_uuid(std::string_view s) {

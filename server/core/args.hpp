@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/json.hpp"
+#include "core/money.hpp"
 
 namespace vhms::args {
 
@@ -13,6 +14,9 @@ namespace vhms::args {
 // the wrong type is refused with a message naming the argument, before any query runs.
 std::optional<std::string> text(const Json& args, std::string_view name);
 std::string text_or(const Json& args, std::string_view name, std::string fallback);
+// Text with its surrounding blanks removed; blank text reads as not given. Longer than
+// `max_chars` characters is refused.
+std::optional<std::string> nonblank(const Json& args, std::string_view name, std::size_t max_chars);
 std::optional<std::int64_t> integer(const Json& args, std::string_view name);
 std::int64_t integer_or(const Json& args, std::string_view name, std::int64_t fallback, std::int64_t min,
                         std::int64_t max);
@@ -23,6 +27,9 @@ std::optional<double> number(const Json& args, std::string_view name);
 // message naming the field by its `label` ("Test name is too long (at most 200 characters).").
 std::optional<std::string> trimmed_text(const Json& args, std::string_view name, std::string_view label,
                                         std::size_t max_chars);
+// A sum in taka, as a JSON number or numeric text: not negative, at most two decimals (a
+// third decimal is a typing slip to refuse, not to round away).
+std::optional<Money> amount(const Json& args, std::string_view name);
 bool is_uuid(std::string_view s);
 // The page's key for one submission ("requestId"): a uuid, or nullopt when not given.
 std::optional<std::string> request_id(const Json& args);

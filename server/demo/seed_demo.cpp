@@ -6,6 +6,7 @@
 #include "modules/billing/billing_module.hpp"
 #include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/finance/finance_module.hpp"
+#include "modules/inpatient/inpatient_module.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
 
@@ -18,6 +19,7 @@ void seed_demo(db::Connection& owner) {
     diagnostics::seed_diagnostics_demo(owner);
     billing::seed_billing_demo(owner);
     finance::seed_finance_demo(owner);
+    inpatient::seed_inpatient_demo(owner);
     log::info("demo.seeded", {{"organization", hospital_organization_id()}});
 }
 
