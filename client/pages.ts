@@ -32,6 +32,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/patients": () => import("./modules/patients/PatientDirectoryPage"),
   "/app/patients/preview": () => import("./modules/patients/Patient360Page"),
   "/app/lab": () => import("./modules/diagnostics/LabPage"),
+  "/app/beds": () => import("./modules/inpatient/BedsPage"),
   "/docs/presentation": () => import("./public/PresentationPage"),
   "/app/accounting": () => import("./modules/finance/AccountingPage"),
   "/_not-found": () => import("./core/NotFoundPage"),
