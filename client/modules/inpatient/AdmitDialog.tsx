@@ -2,8 +2,7 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { newRequestId } from "../../core/backend/request-id";
 import { dhakaClock } from "../../core/shell/dhaka-clock";
 import { Alert, Dialog, FormDialogFooter, SelectField, TextAreaField, TextField } from "../../core/ui";
-import { searchPatients } from "../patients/api";
-import type { PatientRow } from "../patients/types";
+import { usePatientSearch } from "../patients/use-patient-search";
 import { admitPatientToBed } from "./api";
 import { admissionRate, unitArg, unitPlace } from "./board-rules";
 import type { BoardDialogProps } from "./dialog-props";
@@ -12,30 +11,13 @@ import type { Unit } from "./types";
 
 const FORM_ID = "bd-admit";
 
-// Up to 30 matches, asked for 250 ms after the last keystroke.
-function usePatientSearch(query: string): { patients: PatientRow[]; searching: boolean } {
-  const [patients, setPatients] = useState<PatientRow[]>([]);
-  const [searching, setSearching] = useState(true);
-  useEffect(() => {
-    let live = true;
-    setSearching(true);
-    const timer = window.setTimeout(async () => {
-      const r = await searchPatients({ query: query.trim(), page: 1, pageSize: 30, countTotal: false });
-      if (!live) return;
-      setPatients(r.success ? r.data.patients : []);
-      setSearching(false);
-    }, 250);
-    return () => {
-      live = false;
-      window.clearTimeout(timer);
-    };
-  }, [query]);
-  return { patients, searching };
-}
-
 export function AdmitDialog({ unit, onClose, onDone, showToast }: { unit: Unit } & BoardDialogProps) {
   const [query, setQuery] = useState("");
-  const { patients, searching } = usePatientSearch(query);
+  const patients = usePatientSearch(query, { pageSize: 30, delayMs: 250 });
+  // Waiting from a keystroke until the registry's answer replaces the list.
+  const [searching, setSearching] = useState(false);
+  useEffect(() => setSearching(query.trim().length >= 2), [query]);
+  useEffect(() => setSearching(false), [patients]);
   const [draft, setDraft] = useState<AdmissionDraft>({
     patientId: "",
     admissionType: "IPD Admission",
@@ -110,7 +92,7 @@ export function AdmitDialog({ unit, onClose, onDone, showToast }: { unit: Unit }
             {searching ? (
               <p className="bd-muted">লোড হচ্ছে...</p>
             ) : patients.length === 0 ? (
-              <p className="bd-muted">কোনো রোগী পাওয়া যায়নি।</p>
+              query.trim().length >= 2 ? <p className="bd-muted">কোনো রোগী পাওয়া যায়নি।</p> : null
             ) : (
               patients.map((p) => (
                 <button

@@ -82,9 +82,10 @@ describe("BedsPage", () => {
     render(<BedsPage />);
     fireEvent.click(await screen.findByText("MW-101"));
     const dialog = screen.getByRole("dialog", { name: "রোগী ভর্তি ও বেড বরাদ্দ (Assign Bed / Admit Patient)" });
+    fireEvent.change(within(dialog).getByLabelText(/রোগী নির্বাচন করুন/), { target: { value: "Nusrat" } });
     const option = await within(dialog).findByRole("option", { name: /Nusrat Jahan/ });
     await waitFor(() => expect(option.getAttribute("aria-selected")).toBe("true"));
-    expect(callsOf("searchPatientsAction")[0]).toMatchObject({ pageSize: 30 });
+    expect(callsOf("searchPatientsAction")).toEqual([{ query: "Nusrat", page: 1, pageSize: 30, countTotal: false }]);
     const confirm = within(dialog).getByRole("button", { name: "ভর্তি ও বরাদ্দ নিশ্চিত করুন (Confirm Admission)" });
     fireEvent.click(confirm);
     expect(await within(dialog).findByText("বেড বরাদ্দ ব্যর্থ হয়েছে")).toBeTruthy();

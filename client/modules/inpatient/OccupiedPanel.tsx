@@ -1,6 +1,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { createPortal } from "react-dom";
 import { formatCurrencyBDT, formatDateBDT } from "../../core/format";
+import { isInstalledPage } from "../../core/installed-pages";
 import { Button, ConfirmDialog, Icon, TextAreaField, TextField } from "../../core/ui";
 import { updateBedStatus, updateCabinStatus, vacateBed } from "./api";
 import { panelRate, unitArg, unitAssignment, unitNumber } from "./board-rules";
@@ -101,7 +102,7 @@ export function OccupiedPanel({ unit, onTransfer, onClose, onDone, showToast }: 
             <Row label="Mobile Phone" value={patient?.phone || "N/A"} />
             <Row label="Tariff Rate" value={`${rate} / day`} />
           </dl>
-          {patient?.id ? (
+          {patient?.id && isInstalledPage("/app/patients/preview") ? (
             <a className="bd-link" href={`/app/patients/preview?id=${encodeURIComponent(patient.id)}`}>
               সম্পূর্ণ চার্ট
             </a>
@@ -150,9 +151,11 @@ export function OccupiedPanel({ unit, onTransfer, onClose, onDone, showToast }: 
             <Button variant="secondary" onClick={() => setConfirmCleaning(true)} disabled={busy}>
               ক্লিনিং মার্ক করুন
             </Button>
-            <a className="vh-btn vh-btn-secondary vh-btn-md" href="/app/ipd">
-              IPD এডমিশন দেখুন
-            </a>
+            {isInstalledPage("/app/ipd") ? (
+              <a className="vh-btn vh-btn-secondary vh-btn-md" href="/app/ipd">
+                IPD এডমিশন দেখুন
+              </a>
+            ) : null}
             <Button variant="danger" onClick={() => setDischarging(true)} disabled={busy || !assignment}>
               ছাড়পত্র (Discharge)
             </Button>

@@ -2,7 +2,8 @@
 
 #include "core/args.hpp"
 #include "modules/inpatient/inpatient_actions.hpp"
-#include "modules/patients/inpatient_visits.hpp"
+#include "modules/patients/diagnoses.hpp"
+#include "modules/patients/encounters.hpp"
 
 namespace vhms::inpatient {
 namespace {
@@ -52,11 +53,7 @@ std::string admission_visit(ActionContext& ctx, const AdmissionInput& in) {
     if (!open.empty()) return open[0].str(0);
     const auto visit = patients::open_ipd_visit(
         ctx, {in.patient_id, in.doctor_id, in.chief_complaint, in.admission_type, in.doctor_name});
-    ctx.audit({"IPD",
-               "CREATE",
-               "admission",
-               visit.id,
-               nullptr,
+    ctx.audit({"IPD", "CREATE", "admission", visit.id, nullptr,
                {{"visit_number", visit.visit_number},
                 {"bed_id", id_json(unit_id(in.unit, UnitKind::Bed))},
                 {"cabin_id", id_json(unit_id(in.unit, UnitKind::Cabin))}}});
@@ -80,11 +77,7 @@ Admission admit_patient_to_bed_atomic(ActionContext& ctx, const AdmissionInput& 
     const std::string visit_id = admission_visit(ctx, in);
     const Claim claimed =
         claim(ctx.tx, caller_of(ctx), {in.unit, in.patient_id, visit_id, in.daily_charge, std::nullopt, in.request_id});
-    ctx.audit({"IPD",
-               "CREATE",
-               "bed_assignment",
-               claimed.assignment_id,
-               nullptr,
+    ctx.audit({"IPD", "CREATE", "bed_assignment", claimed.assignment_id, nullptr,
                {{"visitId", visit_id},
                 {"patientId", in.patient_id},
                 {"bedId", id_json(unit_id(in.unit, UnitKind::Bed))},
@@ -98,11 +91,7 @@ Release vacate_or_discharge_bed_atomic(ActionContext& ctx, const VacateInput& in
                                {in.unit, in.assignment_id, Closing::Vacated, UnitAfter::Cleaning, in.discharge_notes});
     if (in.final_diagnosis)
         patients::record_diagnosis(ctx, released.patient_id, released.visit_id, *in.final_diagnosis, "FINAL");
-    ctx.audit({"IPD",
-               "UPDATE",
-               "bed_assignment",
-               released.assignment_id,
-               nullptr,
+    ctx.audit({"IPD", "UPDATE", "bed_assignment", released.assignment_id, nullptr,
                {{"status", "VACATED"}, {"bed_status", "CLEANING"}, {"discharge_notes", in.discharge_notes}}});
     return released;
 }
@@ -129,11 +118,7 @@ Transfer transfer_bed_or_critical_care_atomic(ActionContext& ctx, const Transfer
                 unit_id(in.from, UnitKind::Cabin), unit_id(in.to, UnitKind::Cabin), in.reason, ctx.user_id(),
                 in.doctor_id, in.doctor_name, in.request_id)[0]
             .str(0);
-    ctx.audit({"IPD",
-               "UPDATE",
-               "patient_transfer",
-               transfer_id,
-               nullptr,
+    ctx.audit({"IPD", "UPDATE", "patient_transfer", transfer_id, nullptr,
                {{"from_bed_id", id_json(unit_id(in.from, UnitKind::Bed))},
                 {"to_bed_id", id_json(unit_id(in.to, UnitKind::Bed))},
                 {"from_cabin_id", id_json(unit_id(in.from, UnitKind::Cabin))},

@@ -1,6 +1,28 @@
 #include "modules/patients/encounters.hpp"
 
+#include "modules/patients/numbering.hpp"
+
 namespace vhms::patients {
+namespace {
+std::string open_care_episode(ActionContext& ctx, const std::string& patient_id) {
+    const auto open = ctx.tx.exec(
+        "SELECT id FROM patient_care_episodes WHERE patient_id = $1::uuid AND organization_id = $2 AND status = 'OPEN' "
+        "ORDER BY opened_at DESC LIMIT 1",
+        patient_id, ctx.org_id());
+    if (!open.empty()) return open[0].str(0);
+    const std::string number = next_episode_number(ctx.tx, ctx.org_id());
+    const std::string id = ctx.tx
+                               .exec(
+                                   "INSERT INTO patient_care_episodes (organization_id, patient_id, episode_number, "
+                                   " created_by) VALUES ($1, $2::uuid, $3, nullif($4, '')::uuid) RETURNING id",
+                                   ctx.org_id(), patient_id, number, ctx.user_id())[0]
+                               .str(0);
+    ctx.audit({"PATIENT", "CREATE", "patient_care_episode", id, nullptr,
+               {{"episode_number", number}, {"patient_id", patient_id}}});
+    return id;
+}
+}  // namespace
+
 
 std::optional<std::string> close_consultation_visit(ActionContext& ctx, std::string_view patient_id,
                                                     std::string_view day) {
@@ -12,6 +34,24 @@ std::optional<std::string> close_consultation_visit(ActionContext& ctx, std::str
     ctx.audit({"APPOINTMENT", "UPDATE", "visit", r[0].str(0), {{"status", "ACTIVE"}},
                {{"status", "DISCHARGED"}, {"visit_number", r[0].str(1)}}});
     return r[0].str(0);
+}
+
+OpenedVisit open_ipd_visit(ActionContext& ctx, const IpdVisitRequest& r) {
+    ctx.tx.exec("SELECT 1 FROM patients WHERE id = $1::uuid AND organization_id = $2 FOR UPDATE", r.patient_id,
+                ctx.org_id());
+    OpenedVisit visit;
+    visit.episode_id = open_care_episode(ctx, r.patient_id);
+    visit.visit_number = generate_visit_number(ctx.tx, ctx.org_id(), "IPD");
+    visit.id = ctx.tx
+                   .exec(
+                       "INSERT INTO patient_visits (organization_id, patient_id, episode_id, visit_number, visit_type, "
+                       " status, doctor_id, chief_complaint, admission_type, consultant_name, admitted_at, created_by) "
+                       "VALUES ($1, $2::uuid, $3::uuid, $4, 'IPD', 'ACTIVE', $5::uuid, $6, $7, $8, now(), "
+                       " nullif($9, '')::uuid) RETURNING id",
+                       ctx.org_id(), r.patient_id, visit.episode_id, visit.visit_number, r.doctor_id, r.chief_complaint,
+                       r.admission_type, r.consultant_name, ctx.user_id())[0]
+                   .str(0);
+    return visit;
 }
 
 }  // namespace vhms::patients

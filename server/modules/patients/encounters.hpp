@@ -15,4 +15,20 @@ namespace vhms::patients {
 std::optional<std::string> close_consultation_visit(ActionContext& ctx, std::string_view patient_id,
                                                     std::string_view day);
 
+struct IpdVisitRequest {
+    std::string patient_id;  // the organisation's, checked by the caller
+    std::optional<std::string> doctor_id;
+    std::string chief_complaint;
+    std::string admission_type;
+    std::optional<std::string> consultant_name;
+};
+
+struct OpenedVisit {
+    std::string id, visit_number, episode_id;
+};
+
+// A new ACTIVE IPD visit in the patient's open care episode, else in a new episode. The
+// patient's row stays locked until the transaction ends, so two desks never open two episodes.
+OpenedVisit open_ipd_visit(ActionContext& ctx, const IpdVisitRequest& request);
+
 }  // namespace vhms::patients
