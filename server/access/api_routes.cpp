@@ -8,8 +8,14 @@ namespace {
 constexpr std::string_view kStaffPrefix = "/api/v1/actions/";
 constexpr std::string_view kPublicPrefix = "/api/v1/public/";
 
+std::string body_text(const Json& body) {
+    const auto text = body.find(kDataJsonText);
+    if (text == body.end()) return body.dump();
+    return R"({"success":true,"data":)" + text->get<std::string>() + "}";
+}
+
 http::Response result(int status, const Json& body) {
-    http::Response res = http::Response::json(status, body.dump());
+    http::Response res = http::Response::json(status, body_text(body));
     res.set_header("Cache-Control", "no-store");
     return res;
 }

@@ -47,7 +47,7 @@ export interface Bed {
   is_active: boolean;
   ward: Ward;
   bed_type: BedType;
-  current_assignment?: Assignment;
+  current_assignment?: Assignment | null;
 }
 
 export interface Cabin {
@@ -60,7 +60,7 @@ export interface Cabin {
   status: string;
   amenities: string;
   is_active: boolean;
-  current_assignment?: Assignment;
+  current_assignment?: Assignment | null;
 }
 
 export interface Inventory {

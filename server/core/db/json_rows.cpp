@@ -20,23 +20,59 @@ std::string iso_timestamp(std::string_view text) {
     return s;
 }
 
-Json value_json(const pg_result* res, int row, int col) {
-    if (PQgetisnull(res, row, col)) return nullptr;
-    const char* v = PQgetvalue(res, row, col);
-    const std::string_view text(v, static_cast<std::size_t>(PQgetlength(res, row, col)));
+enum class Kind { null, boolean, integer, number, json, timestamp, text };
+
+Kind kind_of(const pg_result* res, int row, int col) {
+    if (PQgetisnull(res, row, col)) return Kind::null;
     switch (PQftype(res, col)) {
-        case kBool: return text == "t";
+        case kBool: return Kind::boolean;
         case kInt2:
         case kInt4:
-        case kInt8: return std::strtoll(v, nullptr, 10);
+        case kInt8: return Kind::integer;
         case kFloat4:
         case kFloat8:
-        case kNumeric: return std::strtod(v, nullptr);
+        case kNumeric: return Kind::number;
         case kJson:
-        case kJsonb: return Json::parse(text);
+        case kJsonb: return Kind::json;
         case kTimestamptz:
-        case kTimestamp: return iso_timestamp(text);
-        default: return std::string(text);
+        case kTimestamp: return Kind::timestamp;
+        default: return Kind::text;
+    }
+}
+
+std::string_view text_of(const pg_result* res, int row, int col) {
+    return {PQgetvalue(res, row, col), static_cast<std::size_t>(PQgetlength(res, row, col))};
+}
+
+Json value_json(const pg_result* res, int row, int col) {
+    const std::string_view text = text_of(res, row, col);
+    switch (kind_of(res, row, col)) {
+        case Kind::null: return nullptr;
+        case Kind::boolean: return text == "t";
+        case Kind::integer: return std::strtoll(text.data(), nullptr, 10);
+        case Kind::number: return std::strtod(text.data(), nullptr);
+        case Kind::json: return Json::parse(text);
+        case Kind::timestamp: return iso_timestamp(text);
+        case Kind::text: return std::string(text);
+    }
+    return nullptr;
+}
+
+// PostgreSQL writes finite numbers as JSON does; NaN and the infinities have no JSON form.
+bool finite_number_text(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789.-+eE") == std::string_view::npos;
+}
+
+void append_value_json(std::string& out, const pg_result* res, int row, int col) {
+    const std::string_view text = text_of(res, row, col);
+    switch (kind_of(res, row, col)) {
+        case Kind::null: out += "null"; return;
+        case Kind::boolean: out += text == "t" ? "true" : "false"; return;
+        case Kind::integer:
+        case Kind::json: out += text; return;
+        case Kind::number: out += finite_number_text(text) ? text : "null"; return;
+        case Kind::timestamp: append_json_string(out, iso_timestamp(text)); return;
+        case Kind::text: append_json_string(out, text); return;
     }
 }
 }  // namespace
@@ -53,6 +89,35 @@ Json rows_json(const Result& result) {
     Json arr = Json::array();
     for (int r = 0; r < result.size(); ++r) arr.push_back(row_json(result, r));
     return arr;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void append_fields_json(std::string& out, const Result& result, int row, int first, int last) {
+    const pg_result* res = result.raw();
+    for (int c = first; c < last; ++c) {
+        if (c > first) out += ',';
+        append_json_string(out, PQfname(res, c));
+        out += ':';
+        append_value_json(out, res, row, c);
+    }
 }
 
 Json scalar_json(const Result& result) {

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "core/db/pg.hpp"
 #include "core/json.hpp"
 
@@ -10,5 +13,12 @@ Json row_json(const Result& result, int row);
 Json rows_json(const Result& result);
 // The single value of a one-row, one-column result (null when there is no row).
 Json scalar_json(const Result& result);
+
+// The same conventions written straight as JSON text, for answers too large to build value by
+// value: the row's columns [first, last) as `"name":value` pairs (no braces), and a text as a
+// JSON string. Database text is valid UTF-8 already; only quotes, backslashes and control
+// characters are escaped.
+void append_fields_json(std::string& out, const Result& result, int row, int first, int last);
+void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace vhms::db

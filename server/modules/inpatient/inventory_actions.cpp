@@ -1,38 +1,12 @@
 #include "core/args.hpp"
 #include "core/db/json_rows.hpp"
 #include "modules/inpatient/inpatient_actions.hpp"
-#include "modules/inpatient/inventory_view.hpp"
+#include "modules/inpatient/inventory_json.hpp"
 #include "modules/inpatient/unit_rules.hpp"
 
 namespace vhms::inpatient {
 namespace {
 constexpr std::size_t kMaxId = 64;
-
-InventoryRows read_inventory(db::Transaction& tx, const std::string& org) {
-    InventoryRows rows;
-    rows.wards = db::rows_json(tx.exec(
-        "SELECT id, organization_id, name, ward_type, floor_number, total_beds FROM wards WHERE organization_id = $1 "
-        "ORDER BY name",
-        org));
-    rows.beds = db::rows_json(tx.exec(
-        "SELECT id, organization_id, ward_id, bed_type_id, bed_type, bed_number, daily_rate, status, is_active, "
-        " critical_care_unit_id FROM beds WHERE organization_id = $1 ORDER BY bed_number",
-        org));
-    rows.cabins = db::rows_json(tx.exec(
-        "SELECT id, organization_id, cabin_number, cabin_type, floor_number, daily_rate, status, amenities, is_active "
-        "FROM cabins WHERE organization_id = $1 ORDER BY cabin_number",
-        org));
-    rows.bed_types = db::rows_json(
-        tx.exec("SELECT id, organization_id, name, daily_rate FROM bed_types WHERE organization_id = $1", org));
-    rows.assignments = db::rows_json(
-        tx.exec("SELECT a.id, a.visit_id, a.patient_id, a.bed_id, a.cabin_id, a.daily_charge, a.status, a.assigned_by, "
-                " a.assigned_at, a.notes, json_build_object('id', p.id, 'patient_code', p.patient_code, 'full_name', "
-                " p.full_name, 'phone', p.phone, 'gender', p.gender) AS patient "
-                "FROM bed_assignments a JOIN patients p ON p.id = a.patient_id "
-                "WHERE a.organization_id = $1 AND a.status = 'ACTIVE'",
-                org));
-    return rows;
-}
 
 // update_bed_operational_status_atomic (p_bed_id or p_cabin_id, p_new_status, p_user_id).
 Json update_bed_operational_status_atomic(ActionContext& ctx, const UnitRef& unit, const std::string& new_status) {
@@ -58,7 +32,7 @@ Json rate_json(const std::optional<Money>& rate) { return rate ? Json(rate->to_d
 }  // namespace
 
 Json get_bed_inventory(ActionContext& ctx, const Json&) {
-    return action_ok(build_inventory(read_inventory(ctx.tx, ctx.org_id()), ctx.org_id()));
+    return action_ok_json_text(inventory_json(ctx.tx, ctx.org_id()));
 }
 
 Json update_bed_status(ActionContext& ctx, const Json& a) { return change_status(ctx, a, UnitKind::Bed, "bedId"); }
@@ -116,11 +90,7 @@ Json add_cabin(ActionContext& ctx, const Json& a) {
                              db::Params(ctx.org_id(), *number, type, floor, rate, amenities));
     if (!row) return action_fail(number_taken_text(false, *number));
     Json cabin = db::row_json(*row, 0);
-    ctx.audit({"IPD",
-               "CREATE",
-               "cabin",
-               cabin["id"].get<std::string>(),
-               nullptr,
+    ctx.audit({"IPD", "CREATE", "cabin", cabin["id"].get<std::string>(), nullptr,
                {{"cabin_number", *number},
                 {"cabin_type", type},
                 {"floor_number", floor},

@@ -115,10 +115,7 @@ Json delete_unit(ActionContext& ctx, const UnitRef& ref) {
                     ref.id);
         retired = true;
     }
-    ctx.audit({"IPD",
-               "DELETE",
-               t.noun,
-               ref.id,
+    ctx.audit({"IPD", "DELETE", t.noun, ref.id,
                {{t.number_column, unit->number}},
                {{"deleted_or_deactivated", true}, {"retired", retired}}});
     return action_ok({{"deleted", !retired}, {"retired", retired}});

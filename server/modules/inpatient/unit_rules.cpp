@@ -1,17 +1,9 @@
 #include "modules/inpatient/unit_rules.hpp"
 
 #include <array>
-#include <cctype>
 #include <utility>
 
 namespace vhms::inpatient {
-
-std::string board_status(std::string_view stored) {
-    std::string upper;
-    for (const char c : stored) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == "OCCUPIED" || upper == "CLEANING" || upper == "MAINTENANCE") return upper;
-    return "VACANT";
-}
 
 bool is_cabin_type(std::string_view type) {
     return type == "AC_DELUXE" || type == "VIP_SUITE" || type == "NON_AC_STANDARD";

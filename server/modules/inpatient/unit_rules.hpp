@@ -10,10 +10,6 @@ inline constexpr std::size_t kMaxUnitNumber = 40;
 inline constexpr std::size_t kMaxShortText = 80;
 inline constexpr std::size_t kMaxLongText = 2000;
 
-// A stored state as the board reads it: "OCCUPIED", "CLEANING" and "MAINTENANCE" (any case)
-// stand; anything else, an empty state included, reads "VACANT".
-std::string board_status(std::string_view stored);
-
 bool is_cabin_type(std::string_view type);
 
 // "Bed MW-105 already exists in the inventory. Choose another number."

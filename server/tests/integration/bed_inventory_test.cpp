@@ -57,7 +57,7 @@ TEST_F(BedInventory, LoaderGivesEachBedItsWardTypeRateAndPlaceholders) {
         EXPECT_EQ(bed["status"], c.status) << bed;
         EXPECT_EQ(bed["is_active"], true) << bed;
         EXPECT_EQ(bed["organization_id"], org());
-        EXPECT_EQ(bed.contains("current_assignment"), c.status == "OCCUPIED") << bed;
+        EXPECT_EQ(bed["current_assignment"].is_null(), c.status != "OCCUPIED") << bed;
         if (c.ward_id == "unassigned") {
             EXPECT_EQ(bed["ward"], placeholder_ward);
         } else {
@@ -83,7 +83,7 @@ TEST_F(BedInventory, CabinsComeAsStoredWithTheirAssignment) {
     EXPECT_EQ(cabins[0]["current_assignment"]["patient"]["full_name"], "Shirin Akter");
     EXPECT_EQ(cabins[0]["current_assignment"]["daily_charge"], 4500.0);
     EXPECT_EQ(cabins[1]["id"], vacant);
-    EXPECT_FALSE(cabins[1].contains("current_assignment"));
+    EXPECT_TRUE(cabins[1]["current_assignment"].is_null());
     EXPECT_EQ(cabins[1]["floor_number"], "5th Floor");
 }
 
