@@ -19,7 +19,9 @@ inline Json action_fail(std::string_view error) { return {{"success", false}, {"
 // route writes it as it stands instead of parsing and serialising it once more.
 inline constexpr std::string_view kDataJsonText = "__data_json_text";
 inline Json action_ok_json_text(std::string data_json) {
-    return {{"success", true}, {kDataJsonText, std::move(data_json)}};
+    Json answer = {{"success", true}};
+    answer[kDataJsonText] = std::move(data_json);  // moved: an initializer list would copy it
+    return answer;
 }
 
 // What a handler works with: the signed-in session (empty for public actions), the

@@ -11,7 +11,12 @@ constexpr std::string_view kPublicPrefix = "/api/v1/public/";
 std::string body_text(const Json& body) {
     const auto text = body.find(kDataJsonText);
     if (text == body.end()) return body.dump();
-    return R"({"success":true,"data":)" + text->get<std::string>() + "}";
+    const auto& data = text->get_ref<const std::string&>();
+    constexpr std::string_view kHead = R"({"success":true,"data":)";
+    std::string out;
+    out.reserve(kHead.size() + data.size() + 1);
+    out.append(kHead).append(data) += '}';
+    return out;
 }
 
 http::Response result(int status, const Json& body) {
