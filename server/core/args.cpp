@@ -30,18 +30,6 @@ std::string text_or(const Json& args, std::string_view name, std::string fallbac
     return text(args, name).value_or(std::move(fallback));
 }
 
-std::optional<std::string> nonblank(const Json& args, std::string_view name, std::size_t max_chars) {
-    auto v = text(args, name);
-    if (!v) return std::nullopt;
-    const auto first = v->find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return std::nullopt;
-    std::string t = v->substr(first, v->find_last_not_of(" \t\r\n") - first + 1);
-    std::size_t chars = 0;
-    for (const char c : t) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (chars > max_chars) refuse(name, "at most " + std::to_string(max_chars) + " characters");
-    return t;
-}
-
 std::optional<std::int64_t> integer(const Json& args, std::string_view name) {
     const Json* v = find(args, name);
     if (!v) return std::nullopt;

@@ -14,9 +14,6 @@ namespace vhms::args {
 // the wrong type is refused with a message naming the argument, before any query runs.
 std::optional<std::string> text(const Json& args, std::string_view name);
 std::string text_or(const Json& args, std::string_view name, std::string fallback);
-// Text with its surrounding blanks removed; blank text reads as not given. Longer than
-// `max_chars` characters is refused.
-std::optional<std::string> nonblank(const Json& args, std::string_view name, std::size_t max_chars);
 std::optional<std::int64_t> integer(const Json& args, std::string_view name);
 std::int64_t integer_or(const Json& args, std::string_view name, std::int64_t fallback, std::int64_t min,
                         std::int64_t max);

@@ -1,8 +1,7 @@
 #include "modules/inpatient/bed_claims.hpp"
 
-#include <cctype>
-
 #include "core/args.hpp"
+#include "core/text.hpp"
 
 namespace vhms::inpatient {
 namespace {
@@ -110,11 +109,7 @@ Release release(db::Transaction& tx, const Caller& caller, const ReleaseRequest&
 }
 
 Move move(db::Transaction& tx, const Caller& caller, const MoveRequest& request) {
-    const auto lower = [](std::string id) {
-        for (auto& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return id;
-    };
-    const std::string from_id = lower(request.from.id), to_id = lower(request.to.id);
+    const std::string from_id = text::ascii_upper(request.from.id), to_id = text::ascii_upper(request.to.id);
     if (request.from.kind == request.to.kind && from_id == to_id) refuse("SAME_UNIT");
     const bool from_first = from_id < to_id;
     const LockedUnit first = lock_existing(tx, caller, from_first ? request.from : request.to);

@@ -7,12 +7,8 @@ namespace vhms::inpatient {
 namespace {
 constexpr std::size_t kMaxId = 64;
 
-std::optional<std::string> id_arg(const Json& a, std::string_view name) { return args::nonblank(a, name, kMaxId); }
-
-std::optional<std::string> request_id(const Json& a) {
-    auto id = id_arg(a, "requestId");
-    if (id && !args::is_uuid(*id)) throw ActionError("Invalid argument requestId: expected a request id");
-    return id;
+std::optional<std::string> id_arg(const Json& a, std::string_view name) {
+    return args::trimmed_text(a, name, name, kMaxId);
 }
 
 // Exactly one of a bed and a cabin; nullopt when neither is given.
@@ -37,11 +33,13 @@ Json admit_patient_to_bed(ActionContext& ctx, const Json& a) {
     in.patient_id = id_arg(a, "patientId").value_or("");
     in.unit = *unit;
     in.doctor_id = id_arg(a, "doctorId");
-    in.doctor_name = args::nonblank(a, "doctorName", kMaxShortText);
+    in.doctor_name = args::trimmed_text(a, "doctorName", "Consultant name", kMaxShortText);
     in.visit_id = id_arg(a, "visitId");
-    in.request_id = request_id(a);
-    in.chief_complaint = args::nonblank(a, "admissionReason", kMaxLongText).value_or(in.chief_complaint);
-    in.admission_type = args::nonblank(a, "admissionType", kMaxShortText).value_or(in.admission_type);
+    in.request_id = args::request_id(a);
+    in.chief_complaint =
+        args::trimmed_text(a, "admissionReason", "Admission reason", kMaxLongText).value_or(in.chief_complaint);
+    in.admission_type =
+        args::trimmed_text(a, "admissionType", "Admission type", kMaxShortText).value_or(in.admission_type);
     in.daily_charge = args::amount(a, "dailyCharge");
     const Admission admitted = admit_patient_to_bed_atomic(ctx, in);
     return action_ok({{"assignmentId", admitted.assignment_id}, {"visitId", admitted.visit_id}});
@@ -53,8 +51,9 @@ Json vacate_bed(ActionContext& ctx, const Json& a) {
     VacateInput in;
     in.unit = *unit;
     in.assignment_id = id_arg(a, "assignmentId");
-    in.discharge_notes = args::nonblank(a, "dischargeNotes", kMaxLongText).value_or(in.discharge_notes);
-    in.final_diagnosis = args::nonblank(a, "finalDiagnosis", kMaxLongText);
+    in.discharge_notes =
+        args::trimmed_text(a, "dischargeNotes", "Discharge notes", kMaxLongText).value_or(in.discharge_notes);
+    in.final_diagnosis = args::trimmed_text(a, "finalDiagnosis", "Final diagnosis", kMaxLongText);
     const Release released = vacate_or_discharge_bed_atomic(ctx, in);
     return action_ok({{"vacated", true}, {"assignmentId", released.assignment_id}});
 }
@@ -67,10 +66,10 @@ Json transfer_bed(ActionContext& ctx, const Json& a) {
     TransferInput in;
     in.from = *from;
     in.to = *to;
-    in.reason = args::nonblank(a, "reason", kMaxLongText).value_or(in.reason);
+    in.reason = args::trimmed_text(a, "reason", "Transfer reason", kMaxLongText).value_or(in.reason);
     in.doctor_id = id_arg(a, "doctorId");
-    in.doctor_name = args::nonblank(a, "doctorName", kMaxShortText);
-    in.request_id = request_id(a);
+    in.doctor_name = args::trimmed_text(a, "doctorName", "Consultant name", kMaxShortText);
+    in.request_id = args::request_id(a);
     const Transfer moved = transfer_bed_or_critical_care_atomic(ctx, in);
     return action_ok({{"newAssignmentId", moved.new_assignment_id}, {"transferId", moved.transfer_id}});
 }

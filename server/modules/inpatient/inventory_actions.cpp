@@ -16,9 +16,9 @@ Json update_bed_operational_status_atomic(ActionContext& ctx, const UnitRef& uni
 }
 
 Json change_status(ActionContext& ctx, const Json& a, UnitKind kind, const char* id_name) {
-    const auto id = args::nonblank(a, id_name, kMaxId);
+    const auto id = args::trimmed_text(a, id_name, id_name, kMaxId);
     if (!id) return action_fail(claim_refusal_text(std::string(table_of(kind).token) + "_NOT_FOUND"));
-    const std::string status = args::nonblank(a, "status", kMaxShortText).value_or("");
+    const std::string status = args::trimmed_text(a, "status", "Status", kMaxShortText).value_or("");
     const Json result = update_bed_operational_status_atomic(ctx, {kind, *id}, status);
     return action_ok({{"status", result["status"]}});
 }
@@ -42,10 +42,10 @@ Json update_cabin_status(ActionContext& ctx, const Json& a) {
 }
 
 Json add_bed(ActionContext& ctx, const Json& a) {
-    const auto number = args::nonblank(a, "bed_number", kMaxUnitNumber);
-    const auto ward_id = args::nonblank(a, "ward_id", kMaxId);
+    const auto number = args::trimmed_text(a, "bed_number", "Bed number", kMaxUnitNumber);
+    const auto ward_id = args::trimmed_text(a, "ward_id", "Ward", kMaxId);
     const auto rate = args::amount(a, "daily_rate");
-    const std::string type = args::nonblank(a, "bed_type", kMaxShortText).value_or("General");
+    const std::string type = args::trimmed_text(a, "bed_type", "Bed category", kMaxShortText).value_or("General");
     if (!number) return action_fail("Bed number is required.");
     if (ward_id && !ward_in_organization(ctx, *ward_id)) return action_fail("Selected ward not found.");
     const auto row =
@@ -73,11 +73,12 @@ Json add_bed(ActionContext& ctx, const Json& a) {
 }
 
 Json add_cabin(ActionContext& ctx, const Json& a) {
-    const auto number = args::nonblank(a, "cabin_number", kMaxUnitNumber);
-    const std::string type = args::nonblank(a, "cabin_type", kMaxShortText).value_or("AC_DELUXE");
-    const std::string floor = args::nonblank(a, "floor_number", kMaxShortText).value_or("5th Floor");
+    const auto number = args::trimmed_text(a, "cabin_number", "Cabin number", kMaxUnitNumber);
+    const std::string type = args::trimmed_text(a, "cabin_type", "Cabin type", kMaxShortText).value_or("AC_DELUXE");
+    const std::string floor = args::trimmed_text(a, "floor_number", "Floor", kMaxShortText).value_or("5th Floor");
     const auto rate = args::amount(a, "daily_rate");
-    const std::string amenities = args::nonblank(a, "amenities", kMaxLongText).value_or("AC, TV, Attached Bath");
+    const std::string amenities =
+        args::trimmed_text(a, "amenities", "Amenities", kMaxLongText).value_or("AC, TV, Attached Bath");
     if (!number) return action_fail("Cabin number is required.");
     if (!is_cabin_type(type)) return action_fail("Invalid cabin type: choose AC_DELUXE, VIP_SUITE or NON_AC_STANDARD.");
     const auto row =

@@ -88,11 +88,11 @@ Json edit_unit(ActionContext& ctx, const UnitRef& ref, const UnitEdit& e) {
     return action_ok({{t.noun, db::row_json(row, 0)}});
 }
 
-UnitEdit common_edit(const Json& a, const char* number_name) {
+UnitEdit common_edit(const Json& a, const char* number_name, const char* number_label) {
     UnitEdit e;
-    e.number = args::nonblank(a, number_name, kMaxUnitNumber);
+    e.number = args::trimmed_text(a, number_name, number_label, kMaxUnitNumber);
     e.daily_rate = args::amount(a, "daily_rate");
-    e.status = args::nonblank(a, "status", kMaxShortText);
+    e.status = args::trimmed_text(a, "status", "Status", kMaxShortText);
     return e;
 }
 
@@ -121,21 +121,23 @@ Json delete_unit(ActionContext& ctx, const UnitRef& ref) {
     return action_ok({{"deleted", !retired}, {"retired", retired}});
 }
 
-std::string unit_id(const Json& a, const char* name) { return args::nonblank(a, name, kMaxId).value_or(""); }
+std::string unit_id(const Json& a, const char* name) {
+    return args::trimmed_text(a, name, name, kMaxId).value_or("");
+}
 }  // namespace
 
 Json update_bed(ActionContext& ctx, const Json& a) {
-    UnitEdit e = common_edit(a, "bed_number");
-    e.ward_id = args::nonblank(a, "ward_id", kMaxId);
+    UnitEdit e = common_edit(a, "bed_number", "Bed number");
+    e.ward_id = args::trimmed_text(a, "ward_id", "Ward", kMaxId);
     e.is_active = args::boolean(a, "is_active");
     return edit_unit(ctx, {UnitKind::Bed, unit_id(a, "bedId")}, e);
 }
 
 Json update_cabin(ActionContext& ctx, const Json& a) {
-    UnitEdit e = common_edit(a, "cabin_number");
-    e.cabin_type = args::nonblank(a, "cabin_type", kMaxShortText);
-    e.floor_number = args::nonblank(a, "floor_number", kMaxShortText);
-    e.amenities = args::nonblank(a, "amenities", kMaxLongText);
+    UnitEdit e = common_edit(a, "cabin_number", "Cabin number");
+    e.cabin_type = args::trimmed_text(a, "cabin_type", "Cabin type", kMaxShortText);
+    e.floor_number = args::trimmed_text(a, "floor_number", "Floor", kMaxShortText);
+    e.amenities = args::trimmed_text(a, "amenities", "Amenities", kMaxLongText);
     return edit_unit(ctx, {UnitKind::Cabin, unit_id(a, "cabinId")}, e);
 }
 

@@ -129,7 +129,7 @@ TEST_F(BedInventory, AddingUnitsKeepsTheDefaultsAndRefusesBadInput) {
          "Invalid argument daily_rate: expected an amount in taka, not negative, with at most two decimals"},
         {"addBedAction",
          {{"bed_number", std::string(41, 'B')}},
-         "Invalid argument bed_number: expected at most 40 characters"},
+         "Bed number is too long (at most 40 characters)."},
         {"addCabinAction", {{"cabin_number", ""}}, "Cabin number is required."},
         {"addCabinAction",
          {{"cabin_number", "CAB-505"}},

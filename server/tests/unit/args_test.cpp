@@ -30,7 +30,7 @@ TEST(Args, AmountsAreTakaWithAtMostTwoDecimalsAndNeverNegative) {
     EXPECT_FALSE(args::amount(Json::object(), "dailyCharge"));
 }
 
-TEST(Args, NonblankTrimsReadsBlankAsAbsentAndCountsCharacters) {
+TEST(Args, TrimmedTextReadsBlankAsAbsentAndCountsCharacters) {
     const struct {
         Json value;
         std::optional<std::string> read;
@@ -38,9 +38,11 @@ TEST(Args, NonblankTrimsReadsBlankAsAbsentAndCountsCharacters) {
         {"  MW-105 ", "MW-105"}, {"\t\n", std::nullopt}, {"", std::nullopt},
         {nullptr, std::nullopt}, {"ক্লিনিং", "ক্লিনিং"},  // 7 characters in 21 bytes: within a limit of 8
     };
-    for (const auto& c : cases) EXPECT_EQ(args::nonblank({{"v", c.value}}, "v", 8), c.read) << c.value;
-    EXPECT_THROW(args::nonblank({{"v", "ABCDEFGHI"}}, "v", 8), ActionError);
-    EXPECT_THROW(args::nonblank({{"v", 5}}, "v", 8), ActionError);
+    for (const auto& c : cases)
+        EXPECT_EQ(args::trimmed_text({{"v", c.value}}, "v", "Value", 8), c.read) << c.value;
+    EXPECT_THROW(args::trimmed_text({{"v", "ABCDEFGHI"}}, "v", "Value", 8), ActionError);
+    EXPECT_THROW(args::trimmed_text({{"v", std::string("A\0B", 3)}}, "v", "Value", 8), ActionError);
+    EXPECT_THROW(args::trimmed_text({{"v", 5}}, "v", "Value", 8), ActionError);
 }
 
 }  // namespace
