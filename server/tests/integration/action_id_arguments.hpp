@@ -33,6 +33,15 @@ enum class Record {
     fiscal_period,
     diagnostic_order,           // "ORDERED", one item of the organisation's test
     verified_diagnostic_order,  // "VERIFIED", ready to be handed over
+    ward,
+    bed,    // vacant, in the ward
+    cabin,  // vacant
+    // The matrix runs its actions in turn on the same records: the deletions get units of their
+    // own, so that the edits after them still find theirs.
+    spare_bed,
+    spare_cabin,
+    occupied_bed,    // held by the bed_assignment
+    bed_assignment,  // active, of another patient
 };
 
 struct IdArgument {
@@ -49,6 +58,15 @@ struct ActionIds {
 
 inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
     static const std::map<std::string, ActionIds, std::less<>> table = {
+        {"addBedAction", {{{"/ward_id", Record::ward}}, {{"bed_number", "N-1"}}}},
+        {"addCabinAction", {}},
+        // Fills the bed that transferBedAction then moves the patient out of.
+        {"admitPatientToBedAction",
+         {{{"/patientId", Record::patient},
+           {"/bedId", Record::bed},
+           {"/doctorId", Record::doctor},
+           {"/visitId", Record::visit}},
+          {{"admissionReason", "Observation"}}}},
         {"bookAppointmentAction",
          {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/scheduleId", Record::schedule}}}},
         {"closeFiscalPeriodAction", {{{"/periodId", Record::fiscal_period}}}},
@@ -84,9 +102,12 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
            {"/services/opd/departmentId", Record::department}},
           {{"services", {{"opd", {{"enabled", true}}}}}}}},
         {"deliverDiagnosticOrderAction", {{{"/orderId", Record::verified_diagnostic_order}}}},
+        {"deleteBedAction", {{{"/bedId", Record::spare_bed}}}},
+        {"deleteCabinAction", {{{"/cabinId", Record::spare_cabin}}}},
         {"deleteDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}}},
         {"getAllDiagnosticTestsAction", {}},
         {"getAuditLogsAction", {}},
+        {"getBedInventoryAction", {}},
         {"getChartOfAccountsAction", {}},
         {"getCurrentUserSessionAction", {}},
         {"getDiagnosticTestsCatalogAction", {}},
@@ -124,12 +145,21 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
           {{"parameters", Json::array({{{"parameterName", "Hemoglobin"}, {"observedValue", "12.5"}}})}}}},
         {"saveHospitalServiceTariffAction", {{{"/id", Record::service_tariff}}, {{"serviceName", "Wound Dressing"}, {"price", 300}}}},
         {"searchPatientsAction", {}},
+        {"transferBedAction",
+         {{{"/sourceBedId", Record::bed}, {"/destinationCabinId", Record::cabin}, {"/doctorId", Record::doctor}},
+          {{"reason", "Needs isolation"}}}},
+        {"updateBedAction", {{{"/bedId", Record::bed}, {"/ward_id", Record::ward}}, {{"daily_rate", 1200}}}},
+        {"updateBedStatusAction", {{{"/bedId", Record::bed}}, {{"status", "VACANT"}}}},
+        {"updateCabinAction", {{{"/cabinId", Record::cabin}}, {{"daily_rate", 3000}}}},
+        // The cabin is held by then: VACANT is answered with OCCUPIED.
+        {"updateCabinStatusAction", {{{"/cabinId", Record::cabin}}, {{"status", "VACANT"}}}},
         {"updatePatientAction", {{{"/patientId", Record::patient}}, {{"fullName", "Rahim Uddin"}, {"phone", "01712345678"}}}},
         {"verifyDiagnosticReportAction", {{{"/orderId", Record::diagnostic_order}}}},
         {"updateDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}, {{"price", 900}}}},
         {"updateQueueStatusAction", {{{"/queueId", Record::queue_entry}}, {{"status", "CALLED"}}}},
         // Roles are the same for every organisation; what a role is granted is kept per organisation.
         {"updateRolePermissionAction", {}},
+        {"vacateBedAction", {{{"/bedId", Record::occupied_bed}, {"/assignmentId", Record::bed_assignment}}}},
     };
     return table;
 }

@@ -172,6 +172,27 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
         owner.exec("INSERT INTO diagnostic_order_items (organization_id, order_id, line_number, test_id, price) "
                    "VALUES ($1, $2, 1, $3, 450)",
                    db::Params(org, r[order], r[Record::diagnostic_test]));
+    r[Record::ward] =
+        one("INSERT INTO wards (organization_id, name) VALUES ($1, $2) RETURNING id", db::Params(org, label + " Ward"));
+    const auto unit = [&](const char* table, const char* number_column, const std::string& number,
+                          const char* status) {
+        return one(std::string("INSERT INTO ") + table + " (organization_id, " + number_column +
+                       ", status) VALUES ($1, $2, $3) RETURNING id",
+                   db::Params(org, label + number, status));
+    };
+    r[Record::bed] = unit("beds", "bed_number", "-B1", "VACANT");
+    owner.exec("UPDATE beds SET ward_id = $1 WHERE id = $2", db::Params(r[Record::ward], r[Record::bed]));
+    r[Record::cabin] = unit("cabins", "cabin_number", "-C1", "VACANT");
+    r[Record::spare_bed] = unit("beds", "bed_number", "-B2", "VACANT");
+    r[Record::spare_cabin] = unit("cabins", "cabin_number", "-C2", "VACANT");
+    r[Record::occupied_bed] = unit("beds", "bed_number", "-B3", "OCCUPIED");
+    const std::string inpatient = one(
+        "INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, normalized_phone) "
+        "VALUES ($1, $2, $3, 'FEMALE', '01812345678', '01812345678') RETURNING id",
+        db::Params(org, label + "-P2", label + " Inpatient"));
+    r[Record::bed_assignment] = one(
+        "INSERT INTO bed_assignments (organization_id, patient_id, bed_id, notes) VALUES ($1, $2, $3, $4) RETURNING id",
+        db::Params(org, inpatient, r[Record::occupied_bed], label + " stay"));
     return r;
 }
 
