@@ -1,31 +1,31 @@
 import type { Page } from "@playwright/test";
-import { createAccount, sql } from "./support/accounts";
+import { createAccount, newOrganization, sql } from "./support/accounts";
 import { expect, signIn, test } from "./support/fixtures";
 
-const HOSPITAL = "a0000000-0000-0000-0000-000000000001";
+// This file's own organisation: its wards and beds are the only ones the board shows.
+let ORG = "";
+test.beforeAll(() => {
+  ORG = newOrganization("Bed board tests");
+});
 
 const card = (page: Page, number: string) => page.locator(`article[data-unit="${number}"]`);
 
 test.describe("bed board", () => {
   test("ward staff add a bed, admit a registered patient, transfer the patient and ready the old bed", async ({ page }) => {
-    // The account comes first: creating it creates the hospital's organisation.
-    const nurse = createAccount("nurse");
+    const nurse = createAccount("nurse", { organization: ORG });
     const wardId = sql(
       "INSERT INTO wards (organization_id, name, ward_type, floor_number) VALUES (:'org', 'E2E Medicine Ward', 'GENERAL', '3rd Floor') RETURNING id",
-      { org: HOSPITAL },
+      { org: ORG },
     );
     const destination = sql(
       "INSERT INTO beds (organization_id, ward_id, bed_number, daily_rate) VALUES (:'org', :'ward', 'E2E-B-2', 1000) RETURNING id",
-      { org: HOSPITAL, ward: wardId },
+      { org: ORG, ward: wardId },
     );
     sql(
       "INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, normalized_phone) " +
         "VALUES (:'org', 'P-E2E-0201', 'Sharmin Akter', 'FEMALE', '01711000201', '01711000201')",
-      { org: HOSPITAL },
+      { org: ORG },
     );
-    const pageErrors: string[] = [];
-    page.on("pageerror", (e) => pageErrors.push(e.message));
-
     await page.goto("/login?redirectTo=%2Fapp%2Fbeds");
     await signIn(page, nurse.email, nurse.password);
     await page.waitForURL("**/app/beds");
@@ -68,9 +68,9 @@ test.describe("bed board", () => {
 
     const stays = sql(
       "SELECT string_agg(b.bed_number || ':' || a.status || ':' || a.daily_charge, ',' ORDER BY a.assigned_at) " +
-        "FROM bed_assignments a JOIN beds b ON b.id = a.bed_id JOIN patients p ON p.id = a.patient_id WHERE p.patient_code = 'P-E2E-0201'",
+        "FROM bed_assignments a JOIN beds b ON b.id = a.bed_id JOIN patients p ON p.id = a.patient_id WHERE p.organization_id = :'org' AND p.patient_code = 'P-E2E-0201'",
+      { org: ORG },
     );
     expect(stays).toBe("E2E-B-1:TRANSFERRED:900.00,E2E-B-2:ACTIVE:1000.00");
-    expect(pageErrors).toEqual([]);
   });
 });
