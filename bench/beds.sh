@@ -6,15 +6,8 @@
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/bench/lib.sh"
-SECONDS_EACH="${VHMS_BENCH_SECONDS:-10}"
-ORG=a0000000-0000-0000-0000-000000000001
-say() { printf 'bench beds: %s\n' "$*"; }
 
-[[ -x "$SERVER" && -n "${VHMS_TEST_ADMIN_URL:-}" ]] || { say "run through ./vhms bench; skipped"; exit 0; }
-command -v wrk >/dev/null || { say "no wrk; skipped"; exit 0; }
-BENCH_TMP="$(mktemp -d)"
-SERVER_PID=""
-trap '[[ -n "$SERVER_PID" ]] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID"; rm -rf "$BENCH_TMP"' EXIT
+bench_start beds
 
 bench_database vhms_bench_beds
 bench_account bench.ward@bench.example nurse

@@ -56,3 +56,18 @@ wrk_pct_ms() {
   awk -v p="$2%" '$1 == p { v = $2; if (v ~ /us$/) { sub(/us/, "", v); v /= 1000 } else if (v ~ /ms$/) { sub(/ms/, "", v) }
     else if (v ~ /s$/) { sub(/s/, "", v); v *= 1000 } printf "%.2f", v }' "$1"
 }
+
+ORG=a0000000-0000-0000-0000-000000000001
+SECONDS_EACH="${VHMS_BENCH_SECONDS:-10}"
+say() { printf 'bench %s: %s\n' "${BENCH_NAME:-?}" "$*"; }
+
+# bench_start NAME: the opening of a benchmark that loads the service with wrk; exits quietly
+# when it cannot run, and stops its service and removes its files on the way out.
+bench_start() {
+  BENCH_NAME="$1"
+  [[ -x "$SERVER" && -n "${VHMS_TEST_ADMIN_URL:-}" ]] || { say "run through ./vhms bench; skipped"; exit 0; }
+  command -v wrk >/dev/null || { say "no wrk; skipped"; exit 0; }
+  BENCH_TMP="$(mktemp -d)"
+  SERVER_PID=""
+  trap '[[ -n "$SERVER_PID" ]] && kill -TERM "$SERVER_PID" 2>/dev/null && wait "$SERVER_PID"; rm -rf "$BENCH_TMP"' EXIT
+}
