@@ -3,28 +3,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DiagnosticCategory, DiagnosticTest } from "../diagnostics/types";
 import type { HospitalServiceTariff } from "./types";
 
-// The service as these screens see it: answers by action name, every call remembered.
-type Answer = { success: true; data: unknown } | { success: false; error: string };
-let handlers: Record<string, (args: Record<string, unknown>) => Answer> = {};
-const calls: { name: string; args: Record<string, unknown> }[] = [];
-vi.mock("../../core/backend/actions", () => ({
-  callAction: async (name: string, args: Record<string, unknown> = {}) => {
-    calls.push({ name, args });
-    const handler = handlers[name];
-    return handler ? handler(args) : { success: false, error: `unexpected ${name}` };
-  },
-}));
+vi.mock("../../core/backend/actions", () => import("../../core/testing/scripted-actions"));
+const { answerWith, calls, callsOf, handlers, ok } = await import("../../core/testing/scripted-actions");
 const { HospitalServiceTariffManager } = await import("./HospitalServiceTariffManager");
 const { TestTariffManager } = await import("../diagnostics/TestTariffManager");
 const { TariffSettingsTab } = await import("./TariffSettingsTab");
 
-const ok = (data: unknown): Answer => ({ success: true, data });
-const callsOf = (name: string) => calls.filter((c) => c.name === name).map((c) => c.args);
 const toastText = () => document.querySelector(".vh-toast-message")?.textContent ?? null;
 
 beforeEach(() => {
   calls.length = 0;
-  handlers = {};
+  answerWith({});
 });
 afterEach(cleanup);
 

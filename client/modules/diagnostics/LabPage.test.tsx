@@ -2,22 +2,10 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-li
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { DiagnosticOrder, OrderStatus } from "./types";
 
-// The service as the laboratory page sees it: answers by action name, every call remembered.
-type Answer = { success: true; data: unknown } | { success: false; error: string };
-let handlers: Record<string, (args: Record<string, unknown>) => Answer> = {};
-const calls: { name: string; args: Record<string, unknown> }[] = [];
-vi.mock("../../core/backend/actions", () => ({
-  callAction: async (name: string, args: Record<string, unknown> = {}) => {
-    calls.push({ name, args });
-    const handler = handlers[name];
-    return handler ? handler(args) : { success: false, error: `unexpected ${name}` };
-  },
-}));
+vi.mock("../../core/backend/actions", () => import("../../core/testing/scripted-actions"));
+const { answerWith, calls, callsOf, handlers, ok } = await import("../../core/testing/scripted-actions");
 const { default: LabPage } = await import("./LabPage");
 const { invalidateCurrentUserSession } = await import("../../core/session");
-
-const ok = (data: unknown): Answer => ({ success: true, data });
-const callsOf = (name: string) => calls.filter((c) => c.name === name).map((c) => c.args);
 
 const patient = (id: string, name: string) => ({ id, patient_code: `P-${id}`, full_name: name, phone: "01711000000", gender: "FEMALE" });
 const order = (id: string, number: string, status: OrderStatus, barcode = ""): DiagnosticOrder => ({
@@ -47,7 +35,7 @@ beforeEach(() => {
   calls.length = 0;
   invalidateCurrentUserSession();
   orders = [order("o2", "LAB-202609-00002", "ORDERED"), order("o1", "LAB-202609-00001", "VERIFIED", "SMP-260901-1000")];
-  handlers = {
+  answerWith({
     getCurrentUserSessionAction: () =>
       ok({ userId: "u", email: "e", organizationId: "o", roles: ["hospital_administrator"], permissions: [], profile: {}, mfaFactorsCount: 0 }),
     getDiagnosticOrdersAction: (a) => ok({ orders: a.query ? [order("o-old", "LAB-202401-00007", "DELIVERED", "TUBE-OLD")] : orders }),
@@ -60,7 +48,7 @@ beforeEach(() => {
       }),
     getDoctorsAction: () => ok({ doctors: [{ id: "d1", full_name: "Dr. Kamal Uddin", specialization: "Medicine" }] }),
     searchPatientsAction: () => ok({ patients: [patient("p1", "Rahima Khatun")], totalCount: null, page: 1, pageSize: 50 }),
-  };
+  });
   window.history.replaceState(null, "", "/app/lab");
 });
 afterEach(cleanup);

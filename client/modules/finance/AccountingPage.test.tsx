@@ -1,24 +1,14 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Account, FiscalPeriod, JournalEntry, TrialBalance } from "./types";
+import type { Answer } from "../../core/testing/scripted-actions";
 
-// The service as the page sees it: answers by action name, every call remembered.
-type Answer = { success: true; data: unknown } | { success: false; error: string };
-let handlers: Record<string, (args: Record<string, unknown>) => Answer> = {};
-const calls: { name: string; args: Record<string, unknown> }[] = [];
-vi.mock("../../core/backend/actions", () => ({
-  callAction: async (name: string, args: Record<string, unknown> = {}) => {
-    calls.push({ name, args });
-    const handler = handlers[name];
-    return handler ? handler(args) : { success: false, error: `unexpected ${name}` };
-  },
-}));
+vi.mock("../../core/backend/actions", () => import("../../core/testing/scripted-actions"));
+const { answerWith, calls, callsOf, handlers, ok } = await import("../../core/testing/scripted-actions");
 const { default: AccountingPage } = await import("./AccountingPage");
 const { invalidateCurrentUserSession } = await import("../../core/session");
 
-const ok = (data: unknown): Answer => ({ success: true, data });
 const fail = (error: string): Answer => ({ success: false, error });
-const callsOf = (name: string) => calls.filter((c) => c.name === name).map((c) => c.args);
 
 const account = (id: string, code: string, name: string, type: Account["account_type"]): Account => ({
   id,
@@ -73,13 +63,13 @@ function signedInAs(roles: string[]) {
 beforeEach(() => {
   calls.length = 0;
   invalidateCurrentUserSession();
-  handlers = {
+  answerWith({
     getChartOfAccountsAction: () => ok({ accounts }),
     getJournalEntriesAction: () => ok({ entries: [entry("e1", "JV-000001"), entry("e2", "JE-000007", "BILLING")] }),
     getTrialBalanceAction: () => ok(balance(1400, 1400, true)),
     getFiscalPeriodsAction: () => ok({ periods: [period("p2", "Q2 FY26-27 (Oct - Dec 2026)", false), period("p1", "Q1 FY26-27 (Jul - Sep 2026)", true)] }),
     getNextVoucherNumberAction: () => ok({ entry_number: "JV-000124" }),
-  };
+  });
   signedInAs(["accountant"]);
 });
 afterEach(cleanup);

@@ -3,21 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { assignment, bed, cabin, ward } from "./test-fixtures";
 import type { Inventory } from "./types";
 
-// The service as the board sees it: answers by action name, every call remembered.
-type Answer = { success: true; data: unknown } | { success: false; error: string };
-let handlers: Record<string, (args: Record<string, unknown>) => Answer> = {};
-const calls: { name: string; args: Record<string, unknown> }[] = [];
-vi.mock("../../core/backend/actions", () => ({
-  callAction: async (name: string, args: Record<string, unknown> = {}) => {
-    calls.push({ name, args });
-    const handler = handlers[name];
-    return handler ? handler(args) : { success: false, error: `unexpected ${name}` };
-  },
-}));
+vi.mock("../../core/backend/actions", () => import("../../core/testing/scripted-actions"));
+const { answerWith, calls, callsOf, handlers, ok } = await import("../../core/testing/scripted-actions");
 const { default: BedsPage } = await import("./BedsPage");
-
-const ok = (data: unknown): Answer => ({ success: true, data });
-const callsOf = (name: string) => calls.filter((c) => c.name === name).map((c) => c.args);
 
 const general = ward("w-gen", "Male Medicine Ward");
 const icu = ward("w-icu", "Intensive Care Unit", "ICU");
@@ -35,7 +23,7 @@ const counter = (label: string) => within(screen.getByLabelText(label)).getByTex
 
 beforeEach(() => {
   calls.length = 0;
-  handlers = { getBedInventoryAction: () => ok(inventory) };
+  answerWith({ getBedInventoryAction: () => ok(inventory) });
 });
 afterEach(cleanup);
 

@@ -2,24 +2,12 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Doctor, Patient, QueueEntry } from "./types";
 
-// The service as these screens see it: answers by action name, every call remembered.
-type Answer = { success: true; data: unknown } | { success: false; error: string };
-let handlers: Record<string, (args: Record<string, unknown>) => Answer> = {};
-const calls: { name: string; args: Record<string, unknown> }[] = [];
-vi.mock("../../core/backend/actions", () => ({
-  callAction: async (name: string, args: Record<string, unknown> = {}) => {
-    calls.push({ name, args });
-    const handler = handlers[name];
-    return handler ? handler(args) : { success: false, error: `unexpected ${name}` };
-  },
-}));
+vi.mock("../../core/backend/actions", () => import("../../core/testing/scripted-actions"));
+const { answerWith, calls, callsOf, handlers, ok } = await import("../../core/testing/scripted-actions");
 const { default: OpdConsolePage } = await import("./OpdConsolePage");
 const { default: PrescriptionsPage } = await import("./PrescriptionsPage");
 const { default: AppointmentsPage } = await import("./AppointmentsPage");
 const { invalidateCurrentUserSession } = await import("../../core/session");
-
-const ok = (data: unknown): Answer => ({ success: true, data });
-const callsOf = (name: string) => calls.filter((c) => c.name === name).map((c) => c.args);
 
 const doctor: Doctor = {
   id: "doc-1",
@@ -55,10 +43,10 @@ const entry = (id: string, token: number, status: QueueEntry["queue_status"], pa
 beforeEach(() => {
   calls.length = 0;
   invalidateCurrentUserSession();
-  handlers = {
+  answerWith({
     getCurrentUserSessionAction: () =>
       ok({ userId: "u", email: "e", organizationId: "o", roles: ["doctor"], permissions: [], profile: {}, mfaFactorsCount: 0 }),
-  };
+  });
   window.history.replaceState(null, "", "/");
 });
 afterEach(cleanup);
