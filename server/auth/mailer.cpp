@@ -1,12 +1,13 @@
 #include "auth/mailer.hpp"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "core/crypto.hpp"
@@ -47,12 +48,23 @@ void Mailer::write_file(const std::string& to, const std::string& text) const {
     ::chmod(mail_dir_.c_str(), 0700);
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::string path = mail_dir_ + "/" + std::to_string(stamp) + "-" + crypto::sha256_hex(crypto::random_token()).substr(0, 8) + ".eml";
-    const mode_t old_mask = ::umask(077);
-    std::ofstream out(path, std::ios::binary);
-    ::umask(old_mask);
-    out << text;
-    if (!out) throw std::runtime_error("the mail could not be written to " + mail_dir_);
+    const std::string name = std::to_string(stamp) + "-" + crypto::sha256_hex(crypto::random_token()).substr(0, 8);
+    // Written aside and renamed, so a reader of the folder never sees half a message.
+    const std::string partial = mail_dir_ + "/." + name + ".part";
+    const std::string path = mail_dir_ + "/" + name + ".eml";
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("the mail could not be written to " + mail_dir_);
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (written != text.size() || !closed || ::rename(partial.c_str(), path.c_str()) != 0) {
+        ::unlink(partial.c_str());
+        throw std::runtime_error("the mail could not be written to " + mail_dir_);
+    }
     log::info("auth.mail_written", {{"to", to}, {"file", path}});
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::filesystem::path newest;
         for (const auto& entry : std::filesystem::directory_iterator(svc->settings().mail_dir))
-            if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
+            if (is_message(entry) && (newest.empty() || entry.path().filename() > newest.filename())) newest = entry.path();
         std::ifstream in(newest);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::smatch m;
@@ -53,9 +54,10 @@ protected:
     }
     std::size_t mail_count() const {
         if (!std::filesystem::exists(svc->settings().mail_dir)) return 0;
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(svc->settings().mail_dir),
-                                                      std::filesystem::directory_iterator()));
+        const std::filesystem::directory_iterator all(svc->settings().mail_dir);
+        return static_cast<std::size_t>(std::count_if(begin(all), end(all), is_message));
     }
+    static bool is_message(const std::filesystem::directory_entry& entry) { return entry.path().extension() == ".eml"; }
     static std::string query_value(const std::string& url, const std::string& name) {
         std::smatch m;
         std::regex_search(url, m, std::regex("[?&]" + name + "=([^&]+)"));
