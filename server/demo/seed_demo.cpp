@@ -17,9 +17,10 @@ void seed_demo(db::Connection& owner) {
     outpatient::seed_outpatient_demo(owner);
     patients::seed_patients_demo(owner);
     diagnostics::seed_diagnostics_demo(owner);
-    billing::seed_billing_demo(owner);
     finance::seed_finance_demo(owner);
     inpatient::seed_inpatient_demo(owner);
+    // After the ledger's own demo, which seeds its vouchers only into an empty journal.
+    billing::seed_billing_demo(owner);
     log::info("demo.seeded", {{"organization", hospital_organization_id()}});
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 #include "access/action_registry.hpp"
+#include "core/db/pg.hpp"
 
 namespace vhms::billing {
 
 void register_tariff_actions(ActionRegistry& registry);
+void register_invoice_actions(ActionRegistry& registry);
+void register_cashier_authorization_actions(ActionRegistry& registry);
+
+// Invoices of the demo patients in every status, with their entries; repeatable.
+void seed_invoice_demo(db::Connection& owner);
 
 }  // namespace vhms::billing

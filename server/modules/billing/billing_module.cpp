@@ -4,6 +4,10 @@
 
 namespace vhms::billing {
 
-void register_billing_actions(ActionRegistry& registry) { register_tariff_actions(registry); }
+void register_billing_actions(ActionRegistry& registry) {
+    register_tariff_actions(registry);
+    register_invoice_actions(registry);
+    register_cashier_authorization_actions(registry);
+}
 
 }  // namespace vhms::billing

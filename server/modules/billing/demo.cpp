@@ -1,4 +1,5 @@
 #include "core/hospital_profile.hpp"
+#include "modules/billing/billing_actions.hpp"
 #include "modules/billing/billing_module.hpp"
 
 namespace vhms::billing {
@@ -39,6 +40,7 @@ void seed_billing_demo(db::Connection& owner) {
             "ON CONFLICT (organization_id, service_code) DO NOTHING",
             db::Params(hospital_organization_id(), t.code, t.name, t.category, t.price, t.unit,
                        t.description ? std::optional<std::string>(t.description) : std::nullopt, t.active));
+    seed_invoice_demo(owner);
 }
 
 }  // namespace vhms::billing

@@ -1,0 +1,122 @@
+#include "modules/billing/invoice_writer.hpp"
+
+#include "core/action_error.hpp"
+#include "core/args.hpp"
+#include "core/db/counters.hpp"
+#include "core/dhaka_time.hpp"
+#include "modules/billing/invoice_store.hpp"
+#include "modules/billing/payment_recorder.hpp"
+
+namespace vhms::billing {
+namespace {
+
+std::optional<IssuedInvoice> earlier_submission(db::Transaction& tx, std::string_view org_id,
+                                                const std::string& request_id) {
+    // Two copies of one submission arriving together wait here; the second then sees the first.
+    tx.exec("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))",
+            "invoice:" + std::string(org_id) + ":" + request_id);
+    const auto r = tx.exec(
+        "SELECT i.id, i.invoice_number, i.subtotal::text, i.grand_total::text, i.paid_amount::text, "
+        " i.due_amount::text, i.status, i.journal_entry_id, j.entry_number "
+        "FROM invoices i LEFT JOIN journal_entries j ON j.id = i.journal_entry_id "
+        "WHERE i.organization_id = $1 AND i.request_id = $2::uuid",
+        org_id, request_id);
+    if (r.empty()) return std::nullopt;
+    const auto text = [&](int c) { return r[0].is_null(c) ? std::nullopt : std::optional<std::string>(r[0].str(c)); };
+    return IssuedInvoice{.invoice_id = r[0].str(0),
+                         .invoice_number = r[0].str(1),
+                         .subtotal = *Money::parse(r[0].str(2)),
+                         .grand_total = *Money::parse(r[0].str(3)),
+                         .paid = *Money::parse(r[0].str(4)),
+                         .due = *Money::parse(r[0].str(5)),
+                         .status = r[0].str(6),
+                         .journal_entry_id = text(7),
+                         .journal_entry_number = text(8),
+                         .replayed = true};
+}
+
+void check_patient_and_visit(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft) {
+    if (!args::is_uuid(draft.patient_id) ||
+        tx.exec("SELECT 1 FROM patients WHERE organization_id = $1 AND id = $2::uuid AND NOT is_deleted", org_id,
+                draft.patient_id)
+            .empty())
+        throw ActionError("Patient record not found.");
+    if (!draft.visit_id) return;
+    if (!args::is_uuid(*draft.visit_id) ||
+        tx.exec("SELECT 1 FROM patient_visits WHERE organization_id = $1 AND id = $2::uuid AND patient_id = $3::uuid",
+                org_id, *draft.visit_id, draft.patient_id)
+            .empty())
+        throw ActionError("The visit was not found for this patient.");
+}
+
+void check_referral(const InvoiceDraft& draft) {
+    if (draft.referral_agent_id && *draft.referral_agent_id != kNoReferral)
+        // Commissions arrive with the referral agents: until then only "no referral" is accepted.
+        throw ActionError("Referral commissions are not available yet. Choose \"No Referral / Direct\" to issue the invoice.");
+    if (draft.referral_commission_rate && (*draft.referral_commission_rate < 0 || *draft.referral_commission_rate > 100))
+        throw ActionError("The commission rate must be between 0 and 100 percent.");
+}
+
+}  // namespace
+
+IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft) {
+    if (draft.request_id)
+        if (auto earlier = earlier_submission(tx, org_id, *draft.request_id)) return *earlier;
+    if (draft.lines.empty()) throw ActionError("Invoice must contain at least one line item.");
+    check_patient_and_visit(tx, org_id, draft);
+    check_referral(draft);
+    const InvoiceTotals totals = issue_totals(draft.lines, draft.discount);
+    if (draft.initial_payment > totals.grand_total)
+        throw ActionError("The initial payment (" + draft.initial_payment.to_string() +
+                          ") cannot exceed the grand total (" + totals.grand_total.to_string() + ").");
+
+    const std::string year = dhaka_date_string().substr(0, 4);
+    const std::string number = format_invoice_number(year, db::next_business_number(tx, org_id, "invoice", year));
+    const bool decided = draft.referral_agent_id.has_value();
+    const std::string id =
+        tx.exec("INSERT INTO invoices (organization_id, invoice_number, patient_id, visit_id, subtotal, discount_amount, "
+                " discount_reason, tax_amount, grand_total, paid_amount, due_amount, status, referral_agent_id, "
+                " referral_commission_rate, is_episode_settlement, request_id, created_by) "
+                "VALUES ($1, $2, $3::uuid, $4::uuid, $5::numeric, $6::numeric, $7, 0, $8::numeric, 0, $8::numeric, "
+                " $9, $10::uuid, $11::numeric, $12, $13::uuid, nullif($14, '')::uuid) RETURNING id",
+                org_id, number, draft.patient_id, draft.visit_id, totals.subtotal, totals.discount,
+                draft.discount_reason, totals.grand_total, invoice_status(totals.grand_total, Money()),
+                draft.referral_agent_id, decided ? draft.referral_commission_rate : std::nullopt,
+                draft.is_episode_settlement, draft.request_id, draft.cashier_id)[0]
+            .str(0);
+    insert_invoice_items(tx, org_id, id, draft.lines);
+
+    InvoiceRow invoice{.id = id,
+                       .invoice_number = number,
+                       .patient_id = draft.patient_id,
+                       .grand_total = totals.grand_total,
+                       .due = totals.grand_total};
+    const auto charge = post_invoice_charge(tx, org_id, invoice, draft.lines, totals, draft.cashier_id);
+    // The referral commission of an agent is posted here, in this transaction, once agents exist.
+
+    IssuedInvoice issued{.invoice_id = id,
+                         .invoice_number = number,
+                         .subtotal = totals.subtotal,
+                         .grand_total = totals.grand_total,
+                         .paid = Money(),
+                         .due = totals.grand_total,
+                         .status = invoice_status(totals.grand_total, Money())};
+    if (charge) {
+        issued.journal_entry_id = charge->entry_id;
+        issued.journal_entry_number = charge->entry_number;
+    }
+    if (draft.initial_payment > Money()) {
+        const RecordedPayment paid = record_invoice_payment(tx, org_id, invoice,
+                                                            {.amount = draft.initial_payment,
+                                                             .payment_method = draft.payment_method,
+                                                             .gateway_transaction_id = draft.gateway_transaction_id,
+                                                             .cashier_id = draft.cashier_id,
+                                                             .notes = draft.notes});
+        issued.paid = paid.paid;
+        issued.due = paid.due;
+        issued.status = paid.status;
+    }
+    return issued;
+}
+
+}  // namespace vhms::billing
