@@ -35,6 +35,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/beds": () => import("./modules/inpatient/BedsPage"),
   "/docs/presentation": () => import("./public/PresentationPage"),
   "/app/accounting": () => import("./modules/finance/AccountingPage"),
+  "/app/billing": () => import("./modules/billing/BillingPage"),
   "/_not-found": () => import("./core/NotFoundPage"),
   "/404": () => import("./core/NotFoundPage"),
 };

@@ -1,0 +1,202 @@
+import { useCallback, useEffect, useState } from "react";
+import { formatAmountBDT } from "../../core/format";
+import { useCurrentUserSession } from "../../core/use-session";
+import { Badge, Button, DataTable, PageHeader, Tabs, TextField, useToast, type Column } from "../../core/ui";
+import { DeleteInvoiceDialog } from "./DeleteInvoiceDialog";
+import { EditInvoiceDialog } from "./EditInvoiceDialog";
+import { getCashierAuthorizationStatus, getInvoices, toggleCashierEditAuthorization } from "./invoice-api";
+import { canEditBills, filterInvoices, isSuperAdmin, STATUS_TABS, statusTone } from "./invoice-rules";
+import type { Invoice, InvoiceStatus } from "./invoice-types";
+import { InvoiceDetailPanel } from "./InvoiceDetailPanel";
+import { VoidInvoiceDialog } from "./VoidInvoiceDialog";
+import "./invoices.css";
+
+type Open = { kind: "edit" | "void" | "delete"; invoice: Invoice } | null;
+
+export default function BillingPage() {
+  const session = useCurrentUserSession();
+  const roles = session?.roles ?? [];
+  const [status, setStatus] = useState<"ALL" | InvoiceStatus>("ALL");
+  const [invoices, setInvoices] = useState<Invoice[]>([]);
+  const [cashierCanEdit, setCashierCanEdit] = useState(false);
+  const [loading, setLoading] = useState(true);
+  const [loadError, setLoadError] = useState("");
+  const [search, setSearch] = useState("");
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const [open, setOpen] = useState<Open>(null);
+  const { toast, showToast } = useToast();
+  const editor = canEditBills(roles, cashierCanEdit);
+  const superAdmin = isSuperAdmin(roles);
+
+  // A refresh also selects the first invoice when none is selected; the first load selects none.
+  const load = useCallback(
+    async (selectFirst: boolean) => {
+      setLoading(true);
+      try {
+        const [list, cashier] = await Promise.all([getInvoices(status === "ALL" ? undefined : status), getCashierAuthorizationStatus()]);
+        if (cashier.success) setCashierCanEdit(cashier.data.cashierCanEditBills);
+        if (list.success) {
+          setInvoices(list.data.invoices);
+          setLoadError("");
+          if (selectFirst) setSelectedId((current) => current ?? list.data.invoices[0]?.id ?? null);
+        } else setLoadError(list.error || "Failed to load invoices");
+      } catch {
+        setLoadError("Network error loading billing ledger");
+      } finally {
+        setLoading(false);
+      }
+    },
+    [status],
+  );
+
+  useEffect(() => {
+    void load(false);
+  }, [load]);
+
+  const finished = (message: string) => {
+    setOpen(null);
+    showToast(message, "success");
+    void load(false);
+  };
+
+  const toggleCashier = async () => {
+    try {
+      const result = await toggleCashierEditAuthorization(!cashierCanEdit);
+      if (result.success) {
+        setCashierCanEdit(result.data.cashierCanEditBills);
+        showToast(
+          result.data.cashierCanEditBills
+            ? "ক্যাশিয়ারদের বিল এডিট করার অনুমতি দেওয়া হয়েছে।"
+            : "ক্যাশিয়ারদের বিল এডিট করার অনুমতি স্থগিত করা হয়েছে।",
+          "success",
+        );
+      } else showToast(result.error || "Failed to update authorization", "error");
+    } catch {
+      showToast("Error updating cashier permission", "error");
+    }
+  };
+
+  const shown = filterInvoices(invoices, search);
+  const selected = invoices.find((i) => i.id === selectedId) ?? null;
+
+  const columns: Column<Invoice>[] = [
+    { key: "number", header: "Invoice #", render: (i) => <span className={i.is_voided ? "inv-void" : undefined}>{i.invoice_number}</span> },
+    {
+      key: "patient",
+      header: "Patient",
+      render: (i) => (
+        <>
+          <div>{i.patient?.full_name || "Patient"}</div>
+          <div className="inv-muted">{i.patient?.patient_code}</div>
+        </>
+      ),
+    },
+    { key: "total", header: "Total", align: "right", render: (i) => formatAmountBDT(i.grand_total) },
+    { key: "paid", header: "Paid", align: "right", render: (i) => formatAmountBDT(i.paid_amount) },
+    { key: "due", header: "Due", align: "right", render: (i) => formatAmountBDT(i.due_amount) },
+    {
+      key: "status",
+      header: "Status",
+      render: (i) => (
+        <span className={i.status === "VOID" ? "inv-void" : undefined}>
+          <Badge tone={statusTone(i.status)}>{i.status}</Badge>
+        </span>
+      ),
+    },
+    {
+      key: "actions",
+      header: "Actions",
+      render: (i) => (
+        <span className="inv-row-actions" onClick={(e) => e.stopPropagation()}>
+          {editor && !i.is_voided ? (
+            <Button variant="ghost" size="sm" title="Edit Bill Details" aria-label="Edit Bill Details" onClick={() => setOpen({ kind: "edit", invoice: i })}>
+              ✎
+            </Button>
+          ) : null}
+          <Button
+            variant="ghost"
+            size="sm"
+            title="Print Half-Letter Slip"
+            aria-label="Print Half-Letter Slip"
+            onClick={() => {
+              setSelectedId(i.id);
+              window.setTimeout(() => window.print(), 350);
+            }}
+          >
+            ⎙
+          </Button>
+          {superAdmin ? (
+            <Button variant="ghost" size="sm" icon="trash" title="Delete Bill (Super Admin Only)" aria-label="Delete Bill (Super Admin Only)"
+              onClick={() => setOpen({ kind: "delete", invoice: i })} />
+          ) : null}
+        </span>
+      ),
+    },
+  ];
+
+  return (
+    <div className="inv-page">
+      <div className="vh-no-print">
+        <p className="inv-overline">Revenue Cycle & Cash Counter</p>
+        <PageHeader
+          title="Billing & Invoicing Engine"
+          subtitle="Non-destructive ledger, multi-service invoices, partial payment tracking, and digital cashier receipts."
+          actions={
+            <>
+              {superAdmin ? (
+                <Button variant="secondary" onClick={() => void toggleCashier()} title="সুপার অ্যাডমিন অনুমতি: ক্যাশিয়ারদের বিল এডিট করার অনুমতি অন/অফ করুন">
+                  {cashierCanEdit ? "✓ Cashier Edit: Allowed" : "🔒 Cashier Edit: Restricted"}
+                </Button>
+              ) : null}
+              <Button variant="secondary" icon="refresh" title="Refresh billing data" aria-label="Refresh billing data" onClick={() => void load(true)} />
+            </>
+          }
+        />
+      </div>
+      <div className="inv-layout">
+        <section className="inv-ledger vh-no-print">
+          <Tabs tabs={STATUS_TABS.map((s) => ({ id: s, label: s }))} active={status} onChange={(id) => setStatus(id as typeof status)} ariaLabel="Invoice status" />
+          <TextField label="Search" placeholder="Search invoice number, patient..." value={search} onChange={(e) => setSearch(e.target.value)} />
+          {loadError ? <p className="inv-error" role="alert">{loadError}</p> : null}
+          <DataTable
+            columns={columns}
+            rows={shown}
+            rowKey={(i) => i.id}
+            loading={loading}
+            loadingText="Loading invoices..."
+            emptyText="No invoices found."
+            onRowClick={(i) => setSelectedId(i.id)}
+          />
+        </section>
+        <InvoiceDetailPanel
+          invoice={selected}
+          canEdit={editor}
+          canDelete={superAdmin}
+          onEdit={() => selected && setOpen({ kind: "edit", invoice: selected })}
+          onVoid={() => selected && setOpen({ kind: "void", invoice: selected })}
+          onDelete={() => selected && setOpen({ kind: "delete", invoice: selected })}
+        />
+      </div>
+      {open?.kind === "edit" ? (
+        <EditInvoiceDialog
+          invoice={open.invoice}
+          onClose={() => setOpen(null)}
+          onSaved={() => finished("ইনভয়েস বিল সফলভাবে পরিমার্জন ও আপডেট করা হয়েছে (Bill Updated Successfully)")}
+        />
+      ) : null}
+      {open?.kind === "void" ? <VoidInvoiceDialog invoice={open.invoice} onClose={() => setOpen(null)} onVoided={finished} /> : null}
+      {open?.kind === "delete" ? (
+        <DeleteInvoiceDialog
+          invoice={open.invoice}
+          onClose={() => setOpen(null)}
+          onDeleted={(message) => {
+            setSelectedId(null);
+            finished(message);
+          }}
+          onFailed={(message) => showToast(message, "error")}
+        />
+      ) : null}
+      {toast}
+    </div>
+  );
+}

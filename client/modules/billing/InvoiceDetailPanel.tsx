@@ -1,0 +1,121 @@
+import { formatAmountBDT, formatDateBDT } from "../../core/format";
+import { HospitalPrintFooter } from "../../core/print/HospitalPrintFooter";
+import { HospitalPrintHeader } from "../../core/print/HospitalPrintHeader";
+import { Badge, Button } from "../../core/ui";
+import { statusTone } from "./invoice-rules";
+import type { Invoice } from "./invoice-types";
+
+// The printable part of the billing page: the browser's print of the page prints only this.
+export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onVoid, onDelete }: {
+  invoice: Invoice | null;
+  canEdit: boolean;
+  canDelete: boolean;
+  onEdit: () => void;
+  onVoid: () => void;
+  onDelete: () => void;
+}) {
+  if (!invoice) return <section className="inv-detail inv-detail-empty">Select an invoice from the ledger to view detailed receipts.</section>;
+  const p = invoice.patient;
+  return (
+    <section className="inv-detail" aria-label="Invoice detail">
+      <div className="inv-detail-head vh-no-print">
+        <div>
+          <p className="inv-muted">Official Invoice</p>
+          <h2>{invoice.invoice_number}</h2>
+        </div>
+        <div className="inv-detail-actions">
+          <Button variant="secondary" size="sm" onClick={() => window.print()}>
+            Half-Letter Slip
+          </Button>
+          {canEdit && !invoice.is_voided ? (
+            <Button variant="secondary" size="sm" onClick={onEdit}>
+              Edit Bill
+            </Button>
+          ) : null}
+          {canDelete ? (
+            <Button variant="danger" size="sm" icon="trash" onClick={onDelete}>
+              Delete Bill
+            </Button>
+          ) : null}
+          {!invoice.is_voided ? (
+            <Button variant="ghost" size="sm" onClick={onVoid}>
+              Void
+            </Button>
+          ) : null}
+        </div>
+      </div>
+
+      <HospitalPrintHeader documentTitle="BILLING INVOICE & CASH RECEIPT" documentNumber={invoice.invoice_number} />
+      <div className="inv-detail-meta">
+        <div>
+          <p className="inv-muted">Patient:</p>
+          <strong>{p?.full_name ?? "Patient"}</strong>
+          <p className="inv-muted">
+            ID: {p?.patient_code ?? ""} • Ph: {p?.phone ?? ""}
+          </p>
+        </div>
+        <div>
+          <p className="inv-muted">Issue Date:</p>
+          <strong>{formatDateBDT(invoice.created_at)}</strong>{" "}
+          <span className={invoice.status === "VOID" ? "inv-void" : undefined}>
+            <Badge tone={statusTone(invoice.status)}>{invoice.status}</Badge>
+          </span>
+        </div>
+      </div>
+
+      <h3>Service Line Items</h3>
+      <table className="vh-table">
+        <thead>
+          <tr>
+            <th>Item</th>
+            <th style={{ textAlign: "right" }}>Qty</th>
+            <th style={{ textAlign: "right" }}>Price</th>
+            <th style={{ textAlign: "right" }}>Total</th>
+          </tr>
+        </thead>
+        <tbody>
+          {invoice.items.map((i, n) => (
+            <tr key={i.id ?? n}>
+              <td>
+                {i.item_name} <span className="inv-muted">{i.service_category}</span>
+              </td>
+              <td style={{ textAlign: "right" }}>{i.quantity}</td>
+              <td style={{ textAlign: "right" }}>{formatAmountBDT(i.unit_price)}</td>
+              <td style={{ textAlign: "right" }}>{formatAmountBDT(i.total_price)}</td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+
+      <dl className="inv-totals">
+        <dt>Subtotal:</dt>
+        <dd>৳{formatAmountBDT(invoice.subtotal)}</dd>
+        {invoice.discount_amount > 0 ? (
+          <>
+            <dt>Discount:</dt>
+            <dd>-৳{formatAmountBDT(invoice.discount_amount)}</dd>
+          </>
+        ) : null}
+        <dt>Grand Total:</dt>
+        <dd>৳{formatAmountBDT(invoice.grand_total)}</dd>
+        <dt>Paid Amount:</dt>
+        <dd>৳{formatAmountBDT(invoice.paid_amount)}</dd>
+        <dt>Remaining Due:</dt>
+        <dd>৳{formatAmountBDT(invoice.due_amount)}</dd>
+      </dl>
+
+      <h3>Payment Receipts</h3>
+      <ul className="inv-receipts">
+        {invoice.payments.map((r) => (
+          <li key={r.receipt_number}>
+            <span>
+              {r.receipt_number} ({r.payment_method})
+            </span>
+            <span>৳{formatAmountBDT(r.amount)}</span>
+          </li>
+        ))}
+      </ul>
+      <HospitalPrintFooter />
+    </section>
+  );
+}

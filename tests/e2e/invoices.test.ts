@@ -1,0 +1,83 @@
+import { randomBytes } from "node:crypto";
+import { createAccount, sql } from "./support/accounts";
+import { expect, signIn, test } from "./support/fixtures";
+import { runInfo } from "./support/run-info";
+
+// An invoice issued the way the counter issues it, through the service itself.
+async function issueInvoice(email: string, password: string, patientId: string): Promise<string> {
+  const { serviceURL } = runInfo();
+  const signedIn = await fetch(`${serviceURL}/auth/v1/token?grant_type=password`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email, password }),
+  });
+  const token = ((await signedIn.json()) as { access_token: string }).access_token;
+  const res = await fetch(`${serviceURL}/api/v1/actions/createInvoiceAction`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
+    body: JSON.stringify({
+      patientId,
+      items: [
+        { category: "LAB", itemName: "CBC (Complete Blood Count)", unitPrice: 400, quantity: 1 },
+        { category: "XRAY", itemName: "X-Ray Chest PA View", unitPrice: 500, quantity: 1 },
+      ],
+      initialPaymentAmount: 300,
+      paymentMethod: "CASH",
+      noReferral: true,
+    }),
+  });
+  const body = (await res.json()) as { success: boolean; error?: string; data: { invoice_number: string } };
+  expect(body.success, body.error).toBe(true);
+  return body.data.invoice_number;
+}
+
+test.describe("billing ledger", () => {
+  test("an issued invoice is edited, then voided on the billing page", async ({ page }) => {
+    const admin = createAccount("hospital_administrator");
+    const tag = randomBytes(3).toString("hex").toUpperCase();
+    const patientId = sql(
+      "INSERT INTO patients (organization_id, patient_code, full_name, phone, address, age) " +
+        "SELECT organization_id, 'VH-E2E-' || :'tag', 'Invoice Patient ' || :'tag', '01711000099', 'Mirpur 10, Dhaka', 35 " +
+        "FROM profiles WHERE email = :'email' RETURNING id",
+      { tag, email: admin.email },
+    );
+    const number = await issueInvoice(admin.email, admin.password, patientId);
+    const pageErrors: string[] = [];
+    page.on("pageerror", (e) => pageErrors.push(e.message));
+
+    await page.goto(`/login?redirectTo=${encodeURIComponent("/app/billing")}`);
+    await signIn(page, admin.email, admin.password);
+    await expect(page.getByRole("heading", { name: "Billing & Invoicing Engine" })).toBeVisible();
+    await page.getByPlaceholder("Search invoice number, patient...").fill(tag);
+    const row = page.getByRole("row").filter({ hasText: number });
+    await expect(row).toContainText("900.00");
+    await expect(row).toContainText("PARTIAL");
+
+    await row.getByRole("button", { name: "Edit Bill Details" }).click();
+    const edit = page.getByRole("dialog", { name: "বিল সম্পাদনা ও সংশোধন (Edit & Modify Billing Invoice)" });
+    await edit.getByLabel("Quantity of CBC (Complete Blood Count)").fill("2");
+    await expect(edit.getByText("(Paid: ৳300.00)")).toBeVisible();
+    await expect(edit.getByText("৳1,000.00 (Paid")).toBeVisible();
+    await edit.getByLabel(/Edit Audit Notes/).fill("Second CBC sample taken");
+    await edit.getByRole("button", { name: "বিল সংশোধন নিশ্চিত করুন (Save & Update Bill)" }).click();
+    await expect(page.getByText("ইনভয়েস বিল সফলভাবে পরিমার্জন ও আপডেট করা হয়েছে (Bill Updated Successfully)")).toBeVisible();
+    await expect(row).toContainText("1,300.00");
+
+    await row.click();
+    const panel = page.getByRole("region", { name: "Invoice detail" });
+    await expect(panel).toContainText("BILLING INVOICE & CASH RECEIPT");
+    await panel.getByRole("button", { name: "Void" }).click();
+    const dialog = page.getByRole("dialog", { name: "Void Invoice (Audit Vault)" });
+    const confirm = dialog.getByRole("button", { name: "Confirm Void & Record Audit" });
+    await dialog.getByLabel(/Mandatory Clinical/).fill("  abcd ");
+    await expect(confirm).toBeDisabled();
+    await dialog.getByLabel(/Mandatory Clinical/).fill("Patient transferred to tertiary facility");
+    await confirm.click();
+    await expect(page.getByText(`Invoice ${number} voided and recorded in audit vault.`)).toBeVisible();
+    const status = row.locator(".inv-void").filter({ hasText: "VOID" });
+    await expect(status).toBeVisible();
+    await expect(status).toHaveCSS("text-decoration-line", "line-through");
+    await expect(row.getByRole("button", { name: "Edit Bill Details" })).toHaveCount(0);
+    expect(pageErrors).toEqual([]);
+  });
+});
