@@ -2,8 +2,9 @@ import { useState, type FormEvent } from "react";
 import { formatAmountBDT } from "../../core/format";
 import { Alert, Button, Dialog, FormDialogFooter, SelectField, TextAreaField, TextField } from "../../core/ui";
 import { editInvoice } from "./invoice-api";
-import { EDIT_CATEGORIES, editPreview, editRow, lineTotal, newRowRefusal, rowsFromInvoice } from "./invoice-rules";
+import { editPreview, editRow, lineTotal, newRowRefusal, rowsFromInvoice } from "./invoice-rules";
 import type { EditRow, Invoice } from "./invoice-types";
+import { INVOICE_LINE_CATEGORIES } from "./types";
 
 export function EditInvoiceDialog({ invoice, onClose, onSaved }: {
   invoice: Invoice;
@@ -127,7 +128,7 @@ export function EditInvoiceDialog({ invoice, onClose, onSaved }: {
           <legend lang="bn">+ নতুন আইটেম বা চার্জ যোগ করুন (Add Service Line)</legend>
           <TextField label="আইটেমের নাম" placeholder="e.g. CBC Test / Cabin Rent / Doctor Visit" value={draft.name}
             onChange={(e) => setDraft({ ...draft, name: e.target.value })} />
-          <SelectField label="ক্যাটেগরি" value={draft.category} options={EDIT_CATEGORIES.map((c) => ({ value: c, label: c }))}
+          <SelectField label="ক্যাটেগরি" value={draft.category} options={INVOICE_LINE_CATEGORIES.map((c) => ({ value: c, label: c }))}
             onChange={(e) => setDraft({ ...draft, category: e.target.value })} />
           <TextField label="মূল্য (BDT)" type="number" min="0" step="0.01" value={draft.price}
             onChange={(e) => setDraft({ ...draft, price: e.target.value })} />

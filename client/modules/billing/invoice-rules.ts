@@ -5,8 +5,6 @@ import type { EditRow, Invoice, InvoiceStatus } from "./invoice-types";
 
 export const STATUS_TABS: ("ALL" | InvoiceStatus)[] = ["ALL", "UNPAID", "PARTIAL", "PAID", "VOID"];
 
-export const EDIT_CATEGORIES = ["CONSULTATION", "LAB", "XRAY", "USG", "ECG", "BED", "CABIN", "OT", "PHARMACY", "AMBULANCE", "MISC"];
-
 const EDITOR_ROLES = ["super_admin", "admin", "hospital_administrator", "receptionist", "accountant", "finance_admin"];
 
 export function canEditBills(roles: string[], cashierCanEditBills: boolean): boolean {
