@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from "react";
-import { formatAmountBDT } from "../../core/format";
+import { formatTakaAmount } from "../../core/format";
 import { useCurrentUserSession } from "../../core/use-session";
 import { Badge, Button, DataTable, PageHeader, Tabs, TextField, useToast, type Column } from "../../core/ui";
 import { DeleteInvoiceDialog } from "./DeleteInvoiceDialog";
@@ -91,9 +91,9 @@ export default function BillingPage() {
         </>
       ),
     },
-    { key: "total", header: "Total", align: "right", render: (i) => formatAmountBDT(i.grand_total) },
-    { key: "paid", header: "Paid", align: "right", render: (i) => formatAmountBDT(i.paid_amount) },
-    { key: "due", header: "Due", align: "right", render: (i) => formatAmountBDT(i.due_amount) },
+    { key: "total", header: "Total", align: "right", render: (i) => formatTakaAmount(i.grand_total) },
+    { key: "paid", header: "Paid", align: "right", render: (i) => formatTakaAmount(i.paid_amount) },
+    { key: "due", header: "Due", align: "right", render: (i) => formatTakaAmount(i.due_amount) },
     {
       key: "status",
       header: "Status",

@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from "react";
-import { formatAmountBDT } from "../../core/format";
+import { formatTakaAmount } from "../../core/format";
 import { Alert, Button, Dialog, FormDialogFooter, SelectField, TextAreaField, TextField } from "../../core/ui";
 import { editInvoice } from "./invoice-api";
 import { editPreview, editRow, lineTotal, newRowRefusal, rowsFromInvoice } from "./invoice-rules";
@@ -89,7 +89,7 @@ export function EditInvoiceDialog({ invoice, onClose, onSaved }: {
         </p>
         <div className="inv-edit-head">
           <strong lang="bn">ইনভয়েস আইটেম ও সেবাসমূহ ({rows.length} Items)</strong>
-          <span>Subtotal: ৳{formatAmountBDT(preview.subtotal)}</span>
+          <span>Subtotal: ৳{formatTakaAmount(preview.subtotal)}</span>
         </div>
         <table className="vh-table inv-edit-table">
           <thead>
@@ -115,7 +115,7 @@ export function EditInvoiceDialog({ invoice, onClose, onSaved }: {
                   <input type="number" min="1" aria-label={`Quantity of ${r.itemName}`} value={r.quantity}
                     onChange={(e) => change(i, { quantity: Number(e.target.value) })} />
                 </td>
-                <td>{formatAmountBDT(r.total)}</td>
+                <td>{formatTakaAmount(r.total)}</td>
                 <td>
                   <Button type="button" variant="ghost" size="sm" icon="trash" aria-label={`Remove ${r.itemName}`} onClick={() => remove(i)} />
                 </td>
@@ -148,14 +148,14 @@ export function EditInvoiceDialog({ invoice, onClose, onSaved }: {
           <strong lang="bn">সংশোধিত আর্থিক হিসাব (Recalculated Financial Ledger)</strong>
           <dl>
             <dt>Subtotal:</dt>
-            <dd>৳{formatAmountBDT(preview.subtotal)}</dd>
+            <dd>৳{formatTakaAmount(preview.subtotal)}</dd>
             <dt>Discount:</dt>
-            <dd>-৳{formatAmountBDT(discount)}</dd>
+            <dd>-৳{formatTakaAmount(discount)}</dd>
             <dt>Grand Total:</dt>
-            <dd>৳{formatAmountBDT(preview.grandTotal)}</dd>
+            <dd>৳{formatTakaAmount(preview.grandTotal)}</dd>
             <dt>New Due Balance:</dt>
             <dd>
-              ৳{formatAmountBDT(preview.newDue)} (Paid: ৳{formatAmountBDT(invoice.paid_amount)})
+              ৳{formatTakaAmount(preview.newDue)} (Paid: ৳{formatTakaAmount(invoice.paid_amount)})
             </dd>
           </dl>
         </div>

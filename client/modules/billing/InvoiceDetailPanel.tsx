@@ -1,4 +1,4 @@
-import { formatAmountBDT, formatDateBDT } from "../../core/format";
+import { formatTakaAmount, formatDateBDT } from "../../core/format";
 import { HospitalPrintFooter } from "../../core/print/HospitalPrintFooter";
 import { HospitalPrintHeader } from "../../core/print/HospitalPrintHeader";
 import { Badge, Button } from "../../core/ui";
@@ -80,8 +80,8 @@ export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onVoid
                 {i.item_name} <span className="inv-muted">{i.service_category}</span>
               </td>
               <td style={{ textAlign: "right" }}>{i.quantity}</td>
-              <td style={{ textAlign: "right" }}>{formatAmountBDT(i.unit_price)}</td>
-              <td style={{ textAlign: "right" }}>{formatAmountBDT(i.total_price)}</td>
+              <td style={{ textAlign: "right" }}>{formatTakaAmount(i.unit_price)}</td>
+              <td style={{ textAlign: "right" }}>{formatTakaAmount(i.total_price)}</td>
             </tr>
           ))}
         </tbody>
@@ -89,19 +89,19 @@ export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onVoid
 
       <dl className="inv-totals">
         <dt>Subtotal:</dt>
-        <dd>৳{formatAmountBDT(invoice.subtotal)}</dd>
+        <dd>৳{formatTakaAmount(invoice.subtotal)}</dd>
         {invoice.discount_amount > 0 ? (
           <>
             <dt>Discount:</dt>
-            <dd>-৳{formatAmountBDT(invoice.discount_amount)}</dd>
+            <dd>-৳{formatTakaAmount(invoice.discount_amount)}</dd>
           </>
         ) : null}
         <dt>Grand Total:</dt>
-        <dd>৳{formatAmountBDT(invoice.grand_total)}</dd>
+        <dd>৳{formatTakaAmount(invoice.grand_total)}</dd>
         <dt>Paid Amount:</dt>
-        <dd>৳{formatAmountBDT(invoice.paid_amount)}</dd>
+        <dd>৳{formatTakaAmount(invoice.paid_amount)}</dd>
         <dt>Remaining Due:</dt>
-        <dd>৳{formatAmountBDT(invoice.due_amount)}</dd>
+        <dd>৳{formatTakaAmount(invoice.due_amount)}</dd>
       </dl>
 
       <h3>Payment Receipts</h3>
@@ -111,7 +111,7 @@ export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onVoid
             <span>
               {r.receipt_number} ({r.payment_method})
             </span>
-            <span>৳{formatAmountBDT(r.amount)}</span>
+            <span>৳{formatTakaAmount(r.amount)}</span>
           </li>
         ))}
       </ul>
