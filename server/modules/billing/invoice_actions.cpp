@@ -23,7 +23,7 @@ bool has_role(const ActionContext& ctx, std::string_view role) {
 
 // Trimmed text of at most `max` characters; empty when absent.
 std::string bounded(const Json& a, std::string_view name, std::size_t max) {
-    std::string value = trim(args::text_or(a, name, ""));
+    std::string value = text::trim(args::text_or(a, name, ""));
     if (value.size() > max)
         throw ActionError(std::string(name) + " is too long (at most " + std::to_string(max) + " characters).");
     return value;
@@ -34,7 +34,7 @@ std::optional<std::string> optional_text(std::string value) {
 }
 
 std::optional<std::string> uuid_argument(const Json& a, std::string_view name, std::string_view refusal) {
-    auto value = optional_text(trim(args::text_or(a, name, "")));
+    auto value = optional_text(text::trim(args::text_or(a, name, "")));
     if (value && !args::is_uuid(*value)) throw ActionError(std::string(refusal));
     return value;
 }
@@ -55,10 +55,10 @@ Json billable_patient(ActionContext& ctx, const std::string& patient_id) {
                        : db::Result();
     if (r.empty()) throw ActionError("Patient record not found.");
     const db::Row p = r[0];
-    if (trim(p.str("full_name")).size() < 2) throw ActionError("Patient name is mandatory for billing.");
-    if (trim(p.str("patient_code")).empty()) throw ActionError("Patient UHID is mandatory for billing.");
-    if (trim(p.str("phone")).empty()) throw ActionError("Patient contact number is mandatory for billing.");
-    if (trim(p.str("address")).size() < 2)
+    if (text::trim(p.str("full_name")).size() < 2) throw ActionError("Patient name is mandatory for billing.");
+    if (text::trim(p.str("patient_code")).empty()) throw ActionError("Patient UHID is mandatory for billing.");
+    if (text::trim(p.str("phone")).empty()) throw ActionError("Patient contact number is mandatory for billing.");
+    if (text::trim(p.str("address")).size() < 2)
         throw ActionError(
             "Patient address is mandatory for hospital billing. Please save address in patient details.");
     if (p.is_null(p.column("age")) && p.is_null(p.column("dob")))
@@ -80,7 +80,7 @@ InvoiceDraft invoice_draft(ActionContext& ctx, const Json& a, const std::string&
                    .gateway_transaction_id = optional_text(bounded(a, "gatewayTransactionId", 120)),
                    .cashier_id = ctx.user_id(),
                    .notes = "Initial payment at invoice creation",
-                   .request_id = uuid_argument(a, "requestId", "requestId must be a UUID.")};
+                   .request_id = args::request_id(a)};
     if (d.payment_method.empty()) d.payment_method = "CASH";
     if (!finance::settlement_account_for(d.payment_method))
         throw ActionError("Unknown payment method: " + d.payment_method);
@@ -103,7 +103,7 @@ Json issue_failed(ActionContext& ctx, const std::string& message, const std::str
 
 Json create_invoice(ActionContext& ctx, const Json& a) {
     if (items_of(a).empty()) return action_fail("Invoice must contain at least one line item.");
-    const std::string patient_id = trim(args::text_or(a, "patientId", ""));
+    const std::string patient_id = text::trim(args::text_or(a, "patientId", ""));
     const Json patient = billable_patient(ctx, patient_id);
     const InvoiceDraft draft = invoice_draft(ctx, a, patient_id);
 
@@ -113,7 +113,7 @@ Json create_invoice(ActionContext& ctx, const Json& a) {
         issued = create_invoice_and_post_gl_atomic(ctx.tx, ctx.org_id(), draft);
         ctx.tx.exec("RELEASE SAVEPOINT invoice_issue");
     } catch (const db::DbError& e) {
-        if (e.sqlstate() == "40001" || e.sqlstate() == "40P01") throw;  // the registry runs it again
+        if (db::is_retryable(e)) throw;  // the registry runs it again
         return issue_failed(ctx, e.what(), patient_id);
     } catch (const ActionError& e) {
         return issue_failed(ctx, e.what(), patient_id);
@@ -146,7 +146,7 @@ Json create_invoice(ActionContext& ctx, const Json& a) {
 Json get_invoices(ActionContext& ctx, const Json& a) {
     InvoiceFilter filter{.limit = args::integer_or(a, "limit", 50, 1, kMaxListed),
                          .patient_id = uuid_argument(a, "patientId", "Patient record not found.")};
-    const std::string status = trim(args::text_or(a, "status", ""));
+    const std::string status = text::trim(args::text_or(a, "status", ""));
     static constexpr std::string_view kStatuses[] = {"UNPAID", "PARTIAL", "PAID", "VOID"};
     if (!status.empty() && status != "ALL") {
         if (std::find(std::begin(kStatuses), std::end(kStatuses), status) == std::end(kStatuses))
@@ -165,7 +165,7 @@ Json edit_invoice(ActionContext& ctx, const Json& a) {
     if (items_of(a).empty()) return action_fail("Invoice must contain at least one item.");
     std::string reason = bounded(a, "discountReason", kMaxNote);
     const std::string notes = bounded(a, "notes", kMaxNote);
-    const InvoiceEdit edit{.invoice_id = trim(args::text_or(a, "invoiceId", "")),
+    const InvoiceEdit edit{.invoice_id = text::trim(args::text_or(a, "invoiceId", "")),
                            .user_id = ctx.user_id(),
                            .lines = parse_invoice_lines(items_of(a)),
                            .discount = money_argument(a, "discountAmount", "The discount"),
@@ -189,7 +189,7 @@ Json void_invoice(ActionContext& ctx, const Json& a) {
     if (reason.size() < 5)
         return action_fail(
             "Void reason is required for supervisory audit and must be at least 5 characters long.");
-    const std::string invoice_id = trim(args::text_or(a, "invoiceId", ""));
+    const std::string invoice_id = text::trim(args::text_or(a, "invoiceId", ""));
     void_invoice_and_reverse_gl_atomic(ctx.tx, ctx.org_id(), invoice_id, reason, ctx.user_id());
     ctx.audit({.module = "BILLING", .action = "VOID", .entity_type = "invoice", .entity_id = invoice_id,
                .new_values = {{"status", "VOID"}, {"voidReason", typed}}});
@@ -201,7 +201,7 @@ Json delete_invoice(ActionContext& ctx, const Json& a) {
         return action_fail("403 Forbidden: Only Super Admin can delete bills from the hospital system.");
     std::string reason = bounded(a, "reason", kMaxNote);
     if (reason.empty()) reason = "Purged by Super Admin";
-    const std::string invoice_id = trim(args::text_or(a, "invoiceId", ""));
+    const std::string invoice_id = text::trim(args::text_or(a, "invoiceId", ""));
     const DeletedInvoice deleted =
         delete_invoice_super_admin_atomic(ctx.tx, ctx.org_id(), invoice_id, ctx.user_id(), reason);
     ctx.audit({.module = "BILLING", .action = "DELETE", .entity_type = "invoice", .entity_id = invoice_id,

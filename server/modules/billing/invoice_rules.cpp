@@ -19,16 +19,9 @@ constexpr std::size_t kMaxReference = 200;
 // What numeric(14,2) holds.
 constexpr std::int64_t kMaxPaisa = 99'999'999'999'999;
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 // The decimal text of a JSON number or string as the page wrote it; nullopt for anything else.
 std::optional<std::string> decimal_text(const Json& value) {
-    if (value.is_string()) return trim(value.get<std::string>());
+    if (value.is_string()) return text::trim(value.get<std::string>());
     if (!value.is_number()) return std::nullopt;
     if (value.is_number_integer()) return value.dump();
     const double d = value.get<double>();
@@ -64,7 +57,7 @@ InvoiceLine parse_line(const Json& item, std::size_t index) {
     if (!item.is_object()) throw ActionError(line_label(index) + " is not an invoice item.");
     InvoiceLine line;
     const auto name = item.find("itemName");
-    line.item_name = name != item.end() && name->is_string() ? trim(name->get<std::string>()) : "";
+    line.item_name = name != item.end() && name->is_string() ? text::trim(name->get<std::string>()) : "";
     if (line.item_name.empty()) throw ActionError(line_label(index) + ": the item name is required.");
     if (line.item_name.size() > kMaxItemName)
         throw ActionError(line_label(index) + ": the item name is too long (at most 200 characters).");
@@ -85,7 +78,7 @@ InvoiceLine parse_line(const Json& item, std::size_t index) {
     const auto reference = item.find("referenceId");
     if (reference != item.end() && !reference->is_null()) {
         if (!reference->is_string()) throw ActionError(line_label(index) + ": the reference id must be text.");
-        std::string ref = trim(reference->get<std::string>());
+        std::string ref = text::trim(reference->get<std::string>());
         if (ref.size() > kMaxReference) throw ActionError(line_label(index) + ": the reference id is too long.");
         if (!ref.empty()) line.reference_id = std::move(ref);
     }
@@ -116,7 +109,7 @@ Money InvoiceLine::total() const {
 }
 
 std::string invoice_category(std::string_view category) {
-    const std::string c = upper(trim(category));
+    const std::string c = text::ascii_upper(text::trim(category));
     if (std::find(kCategories.begin(), kCategories.end(), c) != kCategories.end()) return c;
     if (c == "INVESTIGATION") return "LAB";
     if (c == "PROCEDURE") return "OT";

@@ -3,6 +3,7 @@
 #include "core/action_error.hpp"
 #include "core/args.hpp"
 #include "core/db/counters.hpp"
+#include "core/db/submission_lock.hpp"
 #include "core/dhaka_time.hpp"
 #include "modules/billing/invoice_store.hpp"
 #include "modules/billing/payment_recorder.hpp"
@@ -12,9 +13,7 @@ namespace {
 
 std::optional<IssuedInvoice> earlier_submission(db::Transaction& tx, std::string_view org_id,
                                                 const std::string& request_id) {
-    // Two copies of one submission arriving together wait here; the second then sees the first.
-    tx.exec("SELECT pg_advisory_xact_lock(hashtextextended($1, 0))",
-            "invoice:" + std::string(org_id) + ":" + request_id);
+    db::lock_submission(tx, "invoice", org_id, request_id);
     const auto r = tx.exec(
         "SELECT i.id, i.invoice_number, i.subtotal::text, i.grand_total::text, i.paid_amount::text, "
         " i.due_amount::text, i.status, i.journal_entry_id, j.entry_number "
