@@ -113,7 +113,7 @@ Json create_invoice(ActionContext& ctx, const Json& a) {
         issued = create_invoice_and_post_gl_atomic(ctx.tx, ctx.org_id(), draft);
         ctx.tx.exec("RELEASE SAVEPOINT invoice_issue");
     } catch (const db::DbError& e) {
-        if (db::is_retryable(e)) throw;  // the registry runs it again
+        if (e.sqlstate() == "40001" || e.sqlstate() == "40P01") throw;  // the registry runs it again
         return issue_failed(ctx, e.what(), patient_id);
     } catch (const ActionError& e) {
         return issue_failed(ctx, e.what(), patient_id);
