@@ -107,6 +107,8 @@ Json create_invoice(ActionContext& ctx, const Json& a) {
     const Json patient = billable_patient(ctx, patient_id);
     const InvoiceDraft draft = invoice_draft(ctx, a, patient_id);
 
+    // Another organisation's ids are refused before the attempt, so they leave no failure record.
+    check_patient_and_visit(ctx.tx, ctx.org_id(), draft);
     IssuedInvoice issued;
     ctx.tx.exec("SAVEPOINT invoice_issue");
     try {

@@ -34,6 +34,16 @@ std::optional<IssuedInvoice> earlier_submission(db::Transaction& tx, std::string
                          .replayed = true};
 }
 
+void check_referral(const InvoiceDraft& draft) {
+    if (draft.referral_agent_id && *draft.referral_agent_id != kNoReferral)
+        // Commissions arrive with the referral agents: until then only "no referral" is accepted.
+        throw ActionError("Referral commissions are not available yet. Choose \"No Referral / Direct\" to issue the invoice.");
+    if (draft.referral_commission_rate && (*draft.referral_commission_rate < 0 || *draft.referral_commission_rate > 100))
+        throw ActionError("The commission rate must be between 0 and 100 percent.");
+}
+
+}  // namespace
+
 void check_patient_and_visit(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft) {
     if (!args::is_uuid(draft.patient_id) ||
         tx.exec("SELECT 1 FROM patients WHERE organization_id = $1 AND id = $2::uuid AND NOT is_deleted", org_id,
@@ -47,16 +57,6 @@ void check_patient_and_visit(db::Transaction& tx, std::string_view org_id, const
             .empty())
         throw ActionError("The visit was not found for this patient.");
 }
-
-void check_referral(const InvoiceDraft& draft) {
-    if (draft.referral_agent_id && *draft.referral_agent_id != kNoReferral)
-        // Commissions arrive with the referral agents: until then only "no referral" is accepted.
-        throw ActionError("Referral commissions are not available yet. Choose \"No Referral / Direct\" to issue the invoice.");
-    if (draft.referral_commission_rate && (*draft.referral_commission_rate < 0 || *draft.referral_commission_rate > 100))
-        throw ActionError("The commission rate must be between 0 and 100 percent.");
-}
-
-}  // namespace
 
 IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft) {
     if (draft.request_id)

@@ -45,6 +45,10 @@ struct IssuedInvoice {
     bool replayed = false;  // an earlier submission with the same request id
 };
 
+// Refuses a patient not of the organisation ("Patient record not found.") and a visit not of
+// that patient, before anything is written.
+void check_patient_and_visit(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft);
+
 // The invoice, its items, its charge entry and, for an initial payment, the payment with its
 // receipt and entry. Every amount is computed here from the lines; 0 <= discount <= subtotal
 // and 0 <= initial payment <= grand total. Throws ActionError (nothing is then kept once the
