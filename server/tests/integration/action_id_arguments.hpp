@@ -42,6 +42,8 @@ enum class Record {
     spare_cabin,
     occupied_bed,    // held by the bed_assignment
     bed_assignment,  // active, of another patient
+    invoice,            // "UNPAID", of the patient, with no charge entry yet
+    deletable_invoice,  // the same, for deleteInvoiceAction, which runs before the edit and the void
 };
 
 struct IdArgument {
@@ -55,6 +57,10 @@ struct ActionIds {
     // tomorrow's Dhaka date, the day every fixture schedule sits on.
     Json args = Json::object();
 };
+
+inline Json invoice_items() {
+    return Json::array({{{"category", "MISC"}, {"itemName", "Wound dressing"}, {"unitPrice", 300}, {"quantity", 1}}});
+}
 
 inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
     static const std::map<std::string, ActionIds, std::less<>> table = {
@@ -92,6 +98,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"createDoctorScheduleAction",
          {{{"/doctorId", Record::doctor}}, {{"dayOfWeek", "MONDAY"}, {"startTime", "09:00"}, {"endTime", "12:00"}}}},
         {"createFiscalPeriodAction", {}},
+        {"createInvoiceAction", {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}, {{"items", invoice_items()}}}},
         {"createPrescriptionAction",
          {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/visitId", Record::visit}},
           {{"diagnosis", "Viral fever"},
@@ -105,9 +112,12 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"deleteBedAction", {{{"/bedId", Record::spare_bed}}}},
         {"deleteCabinAction", {{{"/cabinId", Record::spare_cabin}}}},
         {"deleteDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}}},
+        {"deleteInvoiceAction", {{{"/invoiceId", Record::deletable_invoice}}, {{"reason", "Entered twice"}}}},
+        {"editInvoiceAction", {{{"/invoiceId", Record::invoice}}, {{"items", invoice_items()}, {"taxAmount", 0}}}},
         {"getAllDiagnosticTestsAction", {}},
         {"getAuditLogsAction", {}},
         {"getBedInventoryAction", {}},
+        {"getCashierAuthorizationStatusAction", {}},
         {"getChartOfAccountsAction", {}},
         {"getCurrentUserSessionAction", {}},
         {"getDiagnosticTestsCatalogAction", {}},
@@ -117,6 +127,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"getFiscalPeriodsAction", {}},
         {"getHospitalServiceTariffsAction", {}},
         {"getIntakeDropdownOptionsAction", {}},
+        {"getInvoicesAction", {{{"/patientId", Record::patient}}}},
         {"getJournalEntriesAction", {}},
         {"getLiveWaitingQueueAction", {{{"/doctorId", Record::doctor}}}},
         {"getNextVoucherNumberAction", {}},
@@ -145,6 +156,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
           {{"parameters", Json::array({{{"parameterName", "Hemoglobin"}, {"observedValue", "12.5"}}})}}}},
         {"saveHospitalServiceTariffAction", {{{"/id", Record::service_tariff}}, {{"serviceName", "Wound Dressing"}, {"price", 300}}}},
         {"searchPatientsAction", {}},
+        {"toggleCashierEditAuthorizationAction", {}},
         {"transferBedAction",
          {{{"/sourceBedId", Record::bed}, {"/destinationCabinId", Record::cabin}, {"/doctorId", Record::doctor}},
           {{"reason", "Needs isolation"}}}},
@@ -160,6 +172,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         // Roles are the same for every organisation; what a role is granted is kept per organisation.
         {"updateRolePermissionAction", {}},
         {"vacateBedAction", {{{"/bedId", Record::occupied_bed}, {"/assignmentId", Record::bed_assignment}}}},
+        {"voidInvoiceAction", {{{"/invoiceId", Record::invoice}}, {{"reason", "Billed to the wrong patient"}}}},
     };
     return table;
 }

@@ -115,8 +115,8 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
         "VALUES ($1, $2, $3, '00:00', '23:59', $4) RETURNING id",
         db::Params(org, r[Record::doctor], dhaka_weekday(tomorrow()), label + " Room"));
     r[Record::patient] = one(
-        "INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, normalized_phone) "
-        "VALUES ($1, $2, $3, 'MALE', '01712345678', '01712345678') RETURNING id",
+        "INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, normalized_phone, address, "
+        " age) VALUES ($1, $2, $3, 'MALE', '01712345678', '01712345678', 'Mirpur, Dhaka', 40) RETURNING id",
         db::Params(org, label + "-P1", label + " Patient"));
     r[Record::visit] = one(
         "INSERT INTO patient_visits (organization_id, patient_id, visit_number, visit_type, doctor_id, department_id, "
@@ -193,6 +193,12 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
     r[Record::bed_assignment] = one(
         "INSERT INTO bed_assignments (organization_id, patient_id, bed_id, notes) VALUES ($1, $2, $3, $4) RETURNING id",
         db::Params(org, inpatient, r[Record::occupied_bed], label + " stay"));
+    for (const auto& [kind, number] :
+         {std::pair{Record::invoice, "-INV1"}, std::pair{Record::deletable_invoice, "-INV2"}})
+        r[kind] = one(
+            "INSERT INTO invoices (organization_id, invoice_number, patient_id, subtotal, grand_total, due_amount, "
+            " status) VALUES ($1, $2, $3, 300, 300, 300, 'UNPAID') RETURNING id",
+            db::Params(org, label + number, r[Record::patient]));
     return r;
 }
 
