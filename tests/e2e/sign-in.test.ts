@@ -32,12 +32,12 @@ test.describe("signing in", () => {
 
   test("a signed-out visit to a staff page goes to sign-in and comes back after it", async ({ page }) => {
     const account = createAccount("accountant");
-    await page.goto("/app/billing");
-    await page.waitForURL((url) => pathAndQuery(url) === "/login?redirectTo=%2Fapp%2Fbilling");
+    await page.goto("/app/expenses");
+    await page.waitForURL((url) => pathAndQuery(url) === "/login?redirectTo=%2Fapp%2Fexpenses");
     await signIn(page, account.email, account.password);
-    await page.waitForURL("**/app/billing");
+    await page.waitForURL("**/app/expenses");
     await expect(page.getByText(INSTALLING)).toBeVisible();
-    await expect(page.getByRole("link", { name: /Billing & Cashier/ })).toHaveAttribute("aria-current", "page");
+    await expect(page.getByRole("link", { name: /Hospital Expenses/ })).toHaveAttribute("aria-current", "page");
   });
 
   test("a temporary password leads to the forced password change, which then opens the system", async ({ page }) => {
