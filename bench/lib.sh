@@ -4,8 +4,11 @@ PG_BIN=/usr/lib/postgresql/15/bin
 BUILD="${VHMS_BUILD_DIR:-$ROOT/.vhms/build}"
 SERVER="$BUILD/server/vhms-server"
 
-# One result row for the closing table: name, value with unit, reference, ratio.
-bench_row() { [[ -n "${VHMS_BENCH_ROWS:-}" ]] && printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$VHMS_BENCH_ROWS"; }
+# One result row for the closing table: name, value with unit, reference measured in the same
+# run, ratio, target.
+bench_row() {
+  [[ -n "${VHMS_BENCH_ROWS:-}" ]] && printf '%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "${5:-}" >>"$VHMS_BENCH_ROWS"
+}
 
 admin_psql() { "$PG_BIN/psql" -X -q -At -v ON_ERROR_STOP=1 "$VHMS_TEST_ADMIN_URL" "$@"; }
 

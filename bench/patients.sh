@@ -200,8 +200,8 @@ console.log(`  ${pad("query", 24)}${pad("p50 ms", 9)}${pad("p99 ms", 9)}${pad("p
 for (const [k, a50, a99, b50, b99, hits, failed] of rows)
   console.log(`  ${pad(k, 24)}${ms(a50)}${ms(a99)}${ms(b50)}${ms(b99)}${pad(hits, 10)}${failed}`);
 if (process.env.VHMS_BENCH_ROWS) {
-  // Finding one patient is what must stay well under a second; counting every patient who
-  // shares two letters is reported beside it, not hidden in one figure.
+  // Finding one patient must come back before the next key press; counting the patients who
+  // share two letters is reported beside it, not hidden in one figure.
   const finding = ["full name", "patient code", "registration serial", "phone (11 digits)", "phone with +880", "NID"];
   const pick = (names) => rows.filter((r) => names.includes(r[0]));
   const worst = (list, i) => Math.max(...list.map((r) => r[i])).toFixed(1);
@@ -209,11 +209,13 @@ if (process.env.VHMS_BENCH_ROWS) {
   const broad = pick(["one name word", "two letters", "phone prefix (5 digits)", "no query (first page)"]);
   const [, , , p50, p99] = rows[rows.length - 1];
   const { appendFileSync } = await import("node:fs");
+  const twoLetters = pick(["two letters"]);
   appendFileSync(process.env.VHMS_BENCH_ROWS,
-    `searchPatientsAction 1M, finding a patient: worst p50 ms\t${worst(find, 1)}\ttarget < 1000 ms\t\n` +
-    `searchPatientsAction 1M, finding a patient: worst p99 ms\t${worst(find, 2)}\ttarget < 1000 ms\t\n` +
-    `searchPatientsAction 1M, broad texts with exact total: worst p50 ms\t${worst(broad, 1)}\t\t\n` +
-    `searchPatientsAction 1M, pickers (countTotal false): p50 / p99 ms\t${p50.toFixed(1)} / ${p99.toFixed(1)}\ttarget < 1000 ms\t\n`);
+    `searchPatientsAction 1M, finding a patient: worst p50 ms\t${worst(find, 1)}\t\t\t\n` +
+    `searchPatientsAction 1M, finding a patient: worst p99 ms\t${worst(find, 2)}\t\t\t<= 20\n` +
+    `searchPatientsAction 1M, two letters with total: p99 ms\t${worst(twoLetters, 2)}\t\t\t<= 50\n` +
+    `searchPatientsAction 1M, broad texts with total: worst p50 ms\t${worst(broad, 1)}\t\t\t\n` +
+    `searchPatientsAction 1M, pickers (countTotal false): p50 / p99 ms\t${p50.toFixed(1)} / ${p99.toFixed(1)}\t\t\t\n`);
 }
 JS
 

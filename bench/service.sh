@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The service under load: the overhead of the action pipeline against the same query run
-# straight through pgbench, the public live queue polled by 500 boards and widgets, and token
-# booking by 32 desks at once. Measures and prints; never fails.
+# straight through pgbench, the main script bundle served to browsers, the public live queue
+# polled by 500 boards and widgets, and token booking by 32 desks at once. Measures and prints;
+# never fails.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ROOT/bench/lib.sh"
@@ -48,8 +49,20 @@ rps="$(wrk_rps "$BENCH_TMP/action.txt")"
 p99="$(wrk_pct_ms "$BENCH_TMP/action.txt" 99)"
 say "authenticated read action, 64 connections: $rps req/s, p50 $(wrk_pct_ms "$BENCH_TMP/action.txt" 50) ms, p99 $p99 ms"
 say "the same query through pgbench, 64 connections: $pg_tps tps, p99 $pg_p99 ms"
-bench_row "action overhead (64 conn): req/s" "$rps" "pgbench $pg_tps tps" "$(awk -v a="$rps" -v b="$pg_tps" 'BEGIN { if (b > 0) printf "%.2f", a / b }')"
-bench_row "action overhead (64 conn): p99 ms" "$p99" "pgbench $pg_p99 ms" "$(awk -v a="$p99" -v b="$pg_p99" 'BEGIN { if (b > 0) printf "%.2f", a / b }')"
+bench_row "action overhead (64 conn): req/s" "$rps" "pgbench $pg_tps tps" \
+  "$(awk -v a="$rps" -v b="$pg_tps" 'BEGIN { if (b > 0) printf "%.2f", a / b }')" "ratio >= 0.80"
+bench_row "action overhead (64 conn): p99 ms" "$p99" "pgbench $pg_p99 ms" \
+  "$(awk -v a="$p99" -v b="$pg_p99" 'BEGIN { if (b > 0) printf "%.2f", a / b }')" "ratio <= 1.5"
+
+# --- the main script bundle to browsers ------------------------------------------------------
+bundle="$(curl -fsS "http://127.0.0.1:$port/" | grep -o 'src="/assets/[^"]*\.js"' | head -1 | cut -d'"' -f2)"
+if [[ -n "$bundle" ]]; then
+  wrk -t2 -c64 -d"${SECONDS_EACH}s" --latency -H 'Accept-Encoding: gzip, deflate, br' \
+    "http://127.0.0.1:$port$bundle" >"$BENCH_TMP/bundle.txt" 2>&1
+  rps="$(wrk_rps "$BENCH_TMP/bundle.txt")"
+  say "main script bundle $bundle to browsers taking Brotli, 64 connections: $rps req/s, p99 $(wrk_pct_ms "$BENCH_TMP/bundle.txt" 99) ms"
+  bench_row "main script bundle to a browser: req/s" "$rps" "" "" ">= 20,000"
+fi
 
 # --- the public live queue polled by 500 boards -------------------------------------------
 desk_post() { curl -fsS -X POST "http://127.0.0.1:$port/api/v1/actions/$1" -H 'Content-Type: application/json' \
@@ -73,7 +86,7 @@ say "public live queue, 500 pollers: $rps req/s, p99 $(wrk_pct_ms "$BENCH_TMP/pu
 # A board polls every 4 s: the rate 500 of them need is 125 req/s.
 bench_row "live queue, 500 pollers: req/s" "$rps" "needed 125 req/s" "$(awk -v a="$rps" 'BEGIN { printf "%.1f", a / 125 }')"
 bench_row "live queue, 500 pollers: p99 ms" "$(wrk_pct_ms "$BENCH_TMP/public.txt" 99)" "poll interval 4000 ms" ""
-bench_row "live queue: service CPU ms per 1,000 requests" "$cpu_per_k" "" ""
+bench_row "live queue: service CPU ms per 1,000 requests" "$cpu_per_k" "" "" "<= 30"
 
 # --- token booking by 32 desks --------------------------------------------------------------
 booking_run() { # LABEL DOCTOR_COUNT
@@ -96,9 +109,10 @@ booking_run() { # LABEL DOCTOR_COUNT
   local per_s
   per_s="$(awk -v n="$((after - before))" -v s="$SECONDS_EACH" 'BEGIN { printf "%.0f", n / s }')"
   say "booking, 32 desks on $1: $per_s tokens/s, p99 $(wrk_pct_ms "$BENCH_TMP/book.txt" 99) ms"
-  bench_row "token booking, 32 desks, $1: tokens/s" "$per_s" "" ""
+  bench_row "token booking, 32 desks, $1: tokens/s" "$per_s" "" "" "$3"
 }
-booking_run "one doctor" 1
-booking_run "50 doctors" 50
+booking_run "one doctor" 1 ">= 800"
+booking_run "50 doctors" 50 ">= 1,500"
 dupes="$(owner_psql -c "SELECT count(*) - count(DISTINCT (doctor_id, appointment_date, token_number)) FROM appointments")"
 say "duplicate token numbers after the storm: $dupes"
+bench_row "token booking: duplicate tokens" "$dupes" "" "" "0"

@@ -50,7 +50,9 @@ int migrate(const vhms::Settings& settings) {
 int serve(const vhms::Settings& settings) {
     migrate(settings);
     vhms::Service service(settings);
-    vhms::http::Server server(settings, [&service](const vhms::http::Request& req) { return service.handle(req); });
+    vhms::http::Server server(
+        settings, [&service](const vhms::http::Request& req) { return service.handle(req); },
+        [&service](const vhms::http::Request& req) { return service.handle_at_once(req); });
     vhms::log::info("http.listening", {{"address", settings.bind_address}, {"port", std::to_string(server.port())}});
     server.run();
     return 0;

@@ -35,6 +35,7 @@ struct Service::Parts {
     auth::AuthApi auth;
     http::Router router;
     DesktopDownloads downloads;
+    ClientFiles client_files;
 
     explicit Parts(const Settings& s)
         : pool(s.database_url, s.workers, runtime_session_setup(s)),
@@ -62,15 +63,20 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     p.router.prefix("GET", "/downloads/desktop/", [&p](const http::Request& req) {
         const std::string_view rest = std::string_view(req.path).substr(std::string_view("/downloads/desktop/").size());
         // The download page itself ("/downloads/desktop/") is the client's.
-        return rest.empty() ? serve_client_file(req) : p.downloads.file(rest);
+        return rest.empty() ? p.client_files.serve(req) : p.downloads.file(rest);
     });
     add_action_routes(p.router, p.actions);
-    p.router.fallback(serve_client_file);
+    p.router.fallback([&p](const http::Request& req) { return p.client_files.serve(req); });
 }
 
 Service::~Service() = default;
 
 http::Response Service::handle(const http::Request& req) const { return parts_->router(req); }
+
+std::optional<http::Response> Service::handle_at_once(const http::Request& req) const {
+    if (!parts_->router.falls_back(req)) return std::nullopt;
+    return parts_->client_files.serve_stored(req);
+}
 
 ActionRegistry& Service::actions() { return parts_->actions; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "access/action_registry.hpp"
 #include "core/http/router.hpp"
@@ -17,6 +18,8 @@ public:
     Service& operator=(const Service&) = delete;
 
     http::Response handle(const http::Request& req) const;
+    // What can be answered on the network thread (see http::Server::AtOnce).
+    std::optional<http::Response> handle_at_once(const http::Request& req) const;
     ActionRegistry& actions();
 
 private:

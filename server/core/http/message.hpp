@@ -26,6 +26,9 @@ struct Response {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // Bytes that outlive every response (files compiled into the program), sent in place of
+    // `body` without a copy.
+    std::string_view stored_body;
 
     void set_header(std::string name, std::string value);
     bool has_header(std::string_view name) const;

@@ -12,11 +12,20 @@ void Router::prefix(std::string method, std::string prefix, Handler handler) {
 
 void Router::fallback(Handler handler) { fallback_ = std::move(handler); }
 
+bool Router::Route::matches(std::string_view request_path) const {
+    return is_prefix ? request_path.starts_with(path) : request_path == path;
+}
+
+bool Router::falls_back(const Request& req) const {
+    for (const auto& r : routes_)
+        if (r.matches(req.path)) return false;
+    return true;
+}
+
 Response Router::operator()(const Request& req) const {
     bool path_known = false;
     for (const auto& r : routes_) {
-        const bool matches = r.is_prefix ? std::string_view(req.path).starts_with(r.path) : req.path == r.path;
-        if (!matches) continue;
+        if (!r.matches(req.path)) continue;
         path_known = true;
         if (r.method == req.method) return r.handler(req);
     }

@@ -15,6 +15,8 @@ public:
     void prefix(std::string method, std::string prefix, Handler handler);
     void fallback(Handler handler);
     Response operator()(const Request& req) const;
+    // Whether no route claims the request's path, so the fallback answers it.
+    bool falls_back(const Request& req) const;
 
 private:
     struct Route {
@@ -22,6 +24,7 @@ private:
         std::string path;
         bool is_prefix;
         Handler handler;
+        bool matches(std::string_view request_path) const;
     };
     std::vector<Route> routes_;
     Handler fallback_;

@@ -88,6 +88,7 @@ public:
 struct Shared {
     const Settings& settings;
     Handler handler;
+    Server::AtOnce at_once;
     WorkerPool workers;
     std::atomic<bool> stopping{false};
     bool access_log = true;
@@ -100,8 +101,12 @@ struct Shared {
     std::size_t connections = 0;
     std::unordered_map<std::string, std::size_t> connections_by_address;
 
-    Shared(const Settings& s, Handler h)
-        : settings(s), handler(std::move(h)), workers(s.workers, s.queue_limit), max_connections(connection_cap(s)) {}
+    Shared(const Settings& s, Handler h, Server::AtOnce a)
+        : settings(s),
+          handler(std::move(h)),
+          at_once(std::move(a)),
+          workers(s.workers, s.queue_limit),
+          max_connections(connection_cap(s)) {}
 
     bool origin_allowed(std::string_view origin) const {
         return std::find(settings.allowed_origins.begin(), settings.allowed_origins.end(), origin) !=
@@ -159,6 +164,16 @@ Response call_handler(Shared& shared, const Request& req) {
         log::error("http.handler_failed", {{"path", req.path}});
     }
     return Response::json(500, failure_body("Internal server error"));
+}
+
+std::optional<Response> call_at_once(Shared& shared, const Request& req) {
+    if (!shared.at_once) return std::nullopt;
+    try {
+        return shared.at_once(req);
+    } catch (const std::exception& e) {
+        log::error("http.handler_failed", {{"path", req.path}, {"error", e.what()}});
+    }
+    return std::nullopt;  // the worker answers it, or reports why it cannot
 }
 
 template <class Stream>
@@ -238,6 +253,7 @@ private:
         cors_origin_ = !origin.empty() && shared_.origin_allowed(origin) ? std::string(origin) : std::string();
 
         if (request_.method == "OPTIONS") return write(preflight());
+        if (auto res = call_at_once(shared_, request_)) return write(std::move(*res));
 
         const std::size_t bytes = request_.body.size() + request_.target.size();
         auto task = [self = this->shared_from_this(), bytes]() {
@@ -269,7 +285,18 @@ private:
     }
 
     void write(Response res) {
+        if (!res.stored_body.empty()) {
+            auto msg = std::make_shared<bhttp::response<bhttp::span_body<const char>>>();
+            msg->body() = {res.stored_body.data(), res.stored_body.size()};
+            return send(std::move(msg), res);
+        }
         auto msg = std::make_shared<bhttp::response<bhttp::string_body>>();
+        msg->body() = std::move(res.body);
+        send(std::move(msg), res);
+    }
+
+    template <class Message>
+    void send(std::shared_ptr<Message> msg, const Response& res) {
         msg->version(11);
         msg->result(static_cast<unsigned>(res.status));
         for (auto& [name, value] : res.headers) msg->insert(name, value);
@@ -278,7 +305,6 @@ private:
             msg->set(bhttp::field::vary, "Origin");
         }
         msg->set(bhttp::field::server, "vhms");
-        msg->body() = std::move(res.body);
         msg->keep_alive(keep_alive_ && !shared_.stopping);
         msg->prepare_payload();
         log_access(res.status);
@@ -352,8 +378,8 @@ struct Server::Impl {
     asio::steady_timer accept_pause;  // on the acceptor's strand
     bool accept_paused = false;
 
-    Impl(const Settings& settings, Handler handler)
-        : shared(settings, std::move(handler)),
+    Impl(const Settings& settings, Handler handler, AtOnce at_once)
+        : shared(settings, std::move(handler), std::move(at_once)),
           ioc(static_cast<int>(settings.io_threads)),
           acceptor(asio::make_strand(ioc)),
           signals(ioc, SIGINT, SIGTERM),
@@ -480,7 +506,8 @@ struct Server::Impl {
     }
 };
 
-Server::Server(const Settings& settings, Handler handler) : impl_(std::make_unique<Impl>(settings, std::move(handler))) {}
+Server::Server(const Settings& settings, Handler handler, AtOnce at_once)
+    : impl_(std::make_unique<Impl>(settings, std::move(handler), std::move(at_once))) {}
 
 Server::~Server() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/http/message.hpp"
 #include "core/settings.hpp"
@@ -10,7 +12,12 @@ namespace vhms::http {
 // handed to a bounded worker pool, so a slow database call never stalls other connections.
 class Server {
 public:
-    Server(const Settings& settings, Handler handler);
+    // Answers that need neither the database nor real work (compiled-in files a browser takes as
+    // stored), given on the network thread without a trip through the worker queue; nullopt
+    // hands the request to a worker as usual.
+    using AtOnce = std::function<std::optional<Response>(const Request&)>;
+
+    Server(const Settings& settings, Handler handler, AtOnce at_once = {});
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
     ~Server();

@@ -92,7 +92,9 @@ TestService::TestService(const std::function<void(Settings&)>& adjust) {
         auth::ensure_organization(owner, hospital_organization_id(), "Velmora Hospital and Diagnostic Center");
     }
     service_ = std::make_unique<Service>(settings_);
-    server_ = std::make_unique<http::Server>(settings_, [this](const http::Request& req) { return service_->handle(req); });
+    server_ = std::make_unique<http::Server>(
+        settings_, [this](const http::Request& req) { return service_->handle(req); },
+        [this](const http::Request& req) { return service_->handle_at_once(req); });
     port_ = server_->port();
     settings_.port = port_;
     thread_ = std::thread([this] { server_->run(); });
