@@ -52,13 +52,18 @@ describe("PatientDirectoryPage", () => {
   });
 
   it("filters the loaded list at once and adds the registry's further hits", async () => {
+    api.searchPatients.mockResolvedValueOnce({
+      success: true,
+      data: { patients: [older], totalCount: 1000, totalCountCapped: true, page: 1, pageSize: 20 },
+    });
     render(<PatientDirectoryPage />);
     await screen.findByText("Registered p-1");
     fireEvent.change(screen.getByLabelText("Search patients"), { target: { value: "0181" } });
     const list = screen.getByRole("listbox", { name: "Patients" });
     expect(within(list).getAllByRole("option").map((o) => o.querySelector(".pt-row-name")?.textContent)).toEqual(["Fatema Begum"]);
     expect(await within(list).findByText("Abdul Karim")).toBeTruthy();
-    expect(api.searchPatients).toHaveBeenCalledWith({ query: "0181", page: 1, pageSize: 20, countTotal: false });
+    expect(api.searchPatients).toHaveBeenCalledWith({ query: "0181", page: 1, pageSize: 20, countTotal: true });
+    expect(screen.getByText("1,000+ matching patients in the registry")).toBeTruthy();
 
     fireEvent.click(within(list).getByText("Abdul Karim"));
     expect(await screen.findByText("Registered p-9")).toBeTruthy();

@@ -5,7 +5,7 @@ import { useCurrentUserSession } from "../../core/use-session";
 import { sessionAllows } from "../../core/session";
 import { getPatient360, getPatients } from "./api";
 import { usePatientSearch } from "./use-patient-search";
-import { filterDirectory, mergePatients, upsertPatient } from "./directory-rules";
+import { filterDirectory, mergePatients, registryMatchesText, upsertPatient } from "./directory-rules";
 import { EditPatientModal } from "./EditPatientModal";
 import { PatientIntakeDossierModal } from "./PatientIntakeDossierModal";
 import { cardsFor } from "./record-cards";
@@ -83,7 +83,7 @@ export default function PatientDirectoryPage() {
 
   // The loaded list filters at once; the whole registry is searched as well, so an older
   // patient is found by name, code, serial, phone or identity number.
-  const found = usePatientSearch(query, { pageSize: 20, delayMs: 300 });
+  const { hits: found, total: registryTotal } = usePatientSearch(query, { pageSize: 20, delayMs: 300, withTotal: true });
 
   // A registry hit edited here shows its corrected row until the search runs again.
   const [corrected, setCorrected] = useState<Record<string, PatientRow>>({});
@@ -140,6 +140,7 @@ export default function PatientDirectoryPage() {
             value={query}
             onChange={(e) => setQuery(e.target.value)}
           />
+          {query.trim() && registryTotal ? <p className="vh-muted">{registryMatchesText(registryTotal)}</p> : null}
           {loading ? (
             <Spinner label="Loading patient directory..." />
           ) : loadError ? (

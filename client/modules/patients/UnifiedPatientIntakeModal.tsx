@@ -121,7 +121,7 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
     void loadOptions();
   }, [isOpen, initialMode, initialPatient, loadOptions]);
 
-  const hits = usePatientSearch(search, { enabled: form.mode === "EXISTING", pageSize: 8, delayMs: 250 });
+  const { hits } = usePatientSearch(search, { enabled: form.mode === "EXISTING", pageSize: 8, delayMs: 250 });
 
   useEffect(() => {
     if (!problem?.field) return;

@@ -2,6 +2,7 @@ import { callAction, type ActionResult } from "../../core/backend";
 import type { IntakeDossier, IntakeOptions, IntakeResult, Patient360, PatientRow } from "./types";
 
 // `countTotal: false` for pickers that show only the first hits: `totalCount` is then null.
+// Past 1,000 matches the count stops: `totalCountCapped` then says "at least `totalCount`".
 export function searchPatients(args: {
   query?: string;
   page?: number;
@@ -10,7 +11,13 @@ export function searchPatients(args: {
   bloodGroup?: string;
   countTotal?: boolean;
 }) {
-  return callAction<{ patients: PatientRow[]; totalCount: number | null; page: number; pageSize: number }>("searchPatientsAction", args);
+  return callAction<{
+    patients: PatientRow[];
+    totalCount: number | null;
+    totalCountCapped: boolean | null;
+    page: number;
+    pageSize: number;
+  }>("searchPatientsAction", args);
 }
 
 export function getPatients(args: { query?: string; limit?: number } = {}) {

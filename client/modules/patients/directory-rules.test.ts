@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { filterDirectory, mergePatients, upsertPatient } from "./directory-rules";
+import { filterDirectory, mergePatients, registryMatchesText, upsertPatient } from "./directory-rules";
 import type { PatientRow } from "./types";
 
 const p = (id: string, full_name: string, patient_code: string, phone: string) => ({ id, full_name, patient_code, phone }) as PatientRow;
@@ -18,5 +18,19 @@ describe("the directory's quick filter", () => {
     expect(mergePatients([list[0]!], list).map((x) => x.id)).toEqual(["1", "2"]);
     const renamed = { ...list[1]!, full_name: "Fatema Khatun" };
     expect(upsertPatient(list, renamed).map((x) => x.full_name)).toEqual(["Fatema Khatun", "Md. Rahim Uddin"]);
+  });
+});
+
+describe("the registry's count beside the search", () => {
+  it("says when the count stopped at its bound", () => {
+    const cases: [number, boolean, string][] = [
+      [1, false, "1 matching patient in the registry"],
+      [0, false, "0 matching patients in the registry"],
+      [57, false, "57 matching patients in the registry"],
+      [1008, false, "1,008 matching patients in the registry"],
+      [1000, true, "1,000+ matching patients in the registry"],
+      [1, true, "1+ matching patients in the registry"],
+    ];
+    for (const [count, capped, text] of cases) expect(registryMatchesText({ count, capped })).toBe(text);
   });
 });

@@ -16,7 +16,7 @@ export function usePatientChoices<P extends Pickable>(options: {
   const { enabled, newest, chosenId, onChoose } = options;
   const [search, setSearch] = useState("");
   // A registry hit is a full patient row, of which every picker's patient type is a part.
-  const hits = usePatientSearch(search, { enabled, pageSize: 20, delayMs: 250 }) as unknown as P[];
+  const hits = usePatientSearch(search, { enabled, pageSize: 20, delayMs: 250 }).hits as unknown as P[];
   const searching = search.trim().length >= 2;
   const known = useRef(new Map<string, P>());
   for (const p of [...newest, ...hits]) known.current.set(p.id, p);

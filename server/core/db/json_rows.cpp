@@ -77,11 +77,11 @@ void append_value_json(std::string& out, const pg_result* res, int row, int col)
 }
 }  // namespace
 
-Json row_json(const Result& result, int row) {
+Json row_json(const Result& result, int row, int first_column) {
     const pg_result* res = result.raw();
     Json obj = Json::object();
     const int cols = PQnfields(res);
-    for (int c = 0; c < cols; ++c) obj[PQfname(res, c)] = value_json(res, row, c);
+    for (int c = first_column; c < cols; ++c) obj[PQfname(res, c)] = value_json(res, row, c);
     return obj;
 }
 

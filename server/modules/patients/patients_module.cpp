@@ -14,7 +14,8 @@ ActionOptions options(const char* permission, const char* unauthorized, const ch
 
 void register_patients_actions(ActionRegistry& r) {
     // {query?, page=1, pageSize=15 (max 100), gender?, bloodGroup?, countTotal=true}
-    //   -> {patients, totalCount (null when countTotal is false), page, pageSize}
+    //   -> {patients, totalCount, totalCountCapped (true: at least totalCount match; both null when
+    //   countTotal is false), page, pageSize}
     r.add("searchPatientsAction", options("patients.view", kNoSession, "Search failed."), search_patients);
     // {query?, limit=50 (max 200)} -> {patients}; newest first, deleted patients never listed
     r.add("getPatientsAction", options("patients.view", "401 Unauthorized", "Failed to load patients"), get_patients);

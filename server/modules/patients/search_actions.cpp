@@ -13,9 +13,12 @@ namespace {
 constexpr std::int64_t kMaxPageSize = 100;
 constexpr std::int64_t kMaxListLimit = 200;
 constexpr std::int64_t kMaxPage = 100000;
+// Beyond this many matches the total is given as "at least" (a text every other patient shares
+// would otherwise be counted row by row); paging goes on regardless.
+constexpr std::int64_t kCountBound = 1000;
 
 struct SearchFilter {
-    std::optional<std::string> pattern, phone_pattern, gender, blood_group;
+    std::optional<std::string> text, phone, gender, blood_group;
 };
 
 bool all_digits(std::string_view s) {
@@ -31,21 +34,34 @@ SearchFilter filter_of(const Json& a) {
     SearchFilter f;
     const std::string query = clean_search_text(args::text_or(a, "query", ""));
     if (!query.empty()) {
-        f.pattern = args::contains_pattern(query);
+        f.text = query;
         // Stored normalised phones are digits only; any other form cannot match them.
-        if (const std::string phone = normalize_bd_phone(query); all_digits(phone))
-            f.phone_pattern = args::contains_pattern(phone);
+        if (std::string phone = normalize_bd_phone(query); all_digits(phone)) f.phone = std::move(phone);
     }
     return f;
 }
 
-// The ids come from patient_search_ids (which can use the trigram indexes); the rows are read
-// here, under the organisation's policies, in the order the ids were given.
-Json page_rows(ActionContext& ctx, const SearchFilter& f, bool all_fields, std::int64_t limit, std::int64_t offset) {
-    return db::rows_json(ctx.tx.exec(
-        "SELECT p.* FROM patient_search_ids($1, $2, $3, $4, $5, $6::int, $7::int) WITH ORDINALITY AS s(id, n) "
-        "JOIN patients p ON p.id = s.id ORDER BY s.n",
-        f.pattern, f.phone_pattern, all_fields, f.gender, f.blood_group, limit, offset));
+struct Page {
+    Json patients = Json::array();
+    std::int64_t total = 0;
+    bool capped = false;  // more match than `total`
+};
+
+// One round trip: patient_search_page finds the ids (with the indexes the policies would keep
+// it from), the rows are read here under the organisation's policies, in the order found.
+Page page_of(ActionContext& ctx, const SearchFilter& f, bool all_fields, std::int64_t limit, std::int64_t offset,
+             std::int64_t count_bound) {
+    const auto r = ctx.tx.exec(
+        "SELECT s.total, s.capped, p.* FROM patient_search_page($1, $2, $3, $4, $5, $6::int, $7::int, $8::int) "
+        "WITH ORDINALITY AS s(id, total, capped, n) LEFT JOIN patients p ON p.id = s.id ORDER BY s.n",
+        f.text, f.phone, all_fields, f.gender, f.blood_group, limit, offset, count_bound);
+    Page page;
+    for (int i = 0; i < r.size(); ++i) {
+        page.total = r[i].i64(0);
+        page.capped = r[i].boolean(1);
+        if (!r[i].is_null(2)) page.patients.push_back(db::row_json(r, i, 2));
+    }
+    return page;
 }
 }  // namespace
 
@@ -56,21 +72,20 @@ Json search_patients(ActionContext& ctx, const Json& a) {
     f.gender = choice(args::text(a, "gender"));
     f.blood_group = choice(args::text(a, "bloodGroup"));
 
-    // Pickers that only show the first hits skip the exact count: for a common name it visits
-    // every matching row, where the page itself stops after a few.
-    Json total = nullptr;
-    if (args::boolean(a, "countTotal").value_or(true))
-        total = ctx.tx.exec("SELECT patient_search_count($1, $2, $3, $4)", f.pattern, f.phone_pattern, f.gender,
-                            f.blood_group)[0]
-                    .i64(0);
-    const Json patients = page_rows(ctx, f, true, page_size, (page - 1) * page_size);
-    return action_ok({{"patients", patients}, {"totalCount", total}, {"page", page}, {"pageSize", page_size}});
+    // Pickers that only show the first hits skip the total.
+    const bool count = args::boolean(a, "countTotal").value_or(true);
+    Page found = page_of(ctx, f, true, page_size, (page - 1) * page_size, count ? kCountBound : 0);
+    return action_ok({{"patients", std::move(found.patients)},
+                      {"totalCount", count ? Json(found.total) : Json(nullptr)},
+                      {"totalCountCapped", count ? Json(found.capped) : Json(nullptr)},
+                      {"page", page},
+                      {"pageSize", page_size}});
 }
 
 Json get_patients(ActionContext& ctx, const Json& a) {
     const SearchFilter f = filter_of(a);
     const auto limit = args::integer_or(a, "limit", 50, 1, kMaxListLimit);
-    return action_ok({{"patients", page_rows(ctx, f, false, limit, 0)}});
+    return action_ok({{"patients", page_of(ctx, f, false, limit, 0, 0).patients}});
 }
 
 Json get_patient_by_id(ActionContext& ctx, const Json& a) {

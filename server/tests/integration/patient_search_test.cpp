@@ -42,6 +42,7 @@ TEST_F(PatientSearch, FindsByEveryFieldTheDeskKnows) {
     } cases[] = {
         {"rahim", {"Md. Rahim Uddin"}},
         {"BEGUM", {"Fatema Begum"}},
+        {"FATEMA BEG", {"Fatema Begum"}},
         {code, {"Md. Rahim Uddin"}},
         {serial, {"Fatema Begum"}},
         {"0171234", {"Md. Rahim Uddin"}},
@@ -84,6 +85,44 @@ TEST_F(PatientSearch, FiltersPagesAndCaps) {
     EXPECT_EQ(capped["data"]["page"], 1);
     EXPECT_EQ(call("searchPatientsAction", {{"pageSize", "ten"}})["error"],
               "Invalid argument pageSize: expected a whole number");
+}
+
+// Counting every patient who shares a common text would read them all: the total stops at 1000
+// and says so, while every page can still be reached.
+TEST_F(PatientSearch, TheTotalStopsAtItsBoundAndPagingGoesOn) {
+    svc->database().owner().exec(
+        "INSERT INTO patients (organization_id, patient_code, full_name, phone, normalized_phone, created_at) "
+        "SELECT $1, 'BULK-' || g, 'Bulk Zed ' || g, '0170000' || lpad(g::text, 4, '0'), "
+        " '0170000' || lpad(g::text, 4, '0'), now() - interval '1 day' - g * interval '1 minute' "
+        "FROM generate_series(1, 1010) g",
+        db::Params(hospital_organization_id()));
+    const struct {
+        const char* query;
+        int page;
+        Json total, capped;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"bulk zed", 1, 1000, true, {"Bulk Zed 1", "Bulk Zed 2", "Bulk Zed 3"}},
+        {"zed", 1, 1000, true, {"Bulk Zed 1", "Bulk Zed 2", "Bulk Zed 3"}},  // the short-text path
+        {"bulk zed", 300, 1000, true, {"Bulk Zed 898", "Bulk Zed 899", "Bulk Zed 900"}},
+        {"bulk zed", 336, 1008, true, {"Bulk Zed 1006", "Bulk Zed 1007", "Bulk Zed 1008"}},  // counted to the page's end
+        {"bulk zed", 337, 1010, false, {"Bulk Zed 1009", "Bulk Zed 1010"}},
+        {"bulk zed", 400, 1010, false, {}},
+        {"bulk zed 100", 1, 11, false, {"Bulk Zed 100", "Bulk Zed 1000", "Bulk Zed 1001"}},
+        {"", 1, 1000, true, {"Abdul Karim_50%", "Fatema Begum", "Md. Rahim Uddin"}},
+    };
+    for (const auto& c : cases) {
+        const Json r = call("searchPatientsAction", {{"query", c.query}, {"page", c.page}, {"pageSize", 3}});
+        ASSERT_EQ(r["success"], true) << r;
+        EXPECT_EQ(r["data"]["totalCount"], c.total) << c.query << " page " << c.page;
+        EXPECT_EQ(r["data"]["totalCountCapped"], c.capped) << c.query << " page " << c.page;
+        std::vector<std::string> names;
+        for (const auto& p : r["data"]["patients"]) names.push_back(p["full_name"]);
+        EXPECT_EQ(names, c.names) << c.query << " page " << c.page;
+    }
+    const Json picker = call("searchPatientsAction", {{"query", "bulk zed"}, {"countTotal", false}});
+    EXPECT_TRUE(picker["data"]["totalCountCapped"].is_null());
+    EXPECT_EQ(picker["data"]["patients"].size(), 15u);
 }
 
 TEST_F(PatientSearch, DeletedPatientsAreNeverListed) {
