@@ -1,13 +1,74 @@
 #include "core/log.hpp"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 namespace vhms::log {
 namespace {
-std::mutex g_mutex;
+
+// Lines are handed to a writer thread, so a request never waits on standard error (a slow
+// pipe, a busy terminal). What is still queued is written when the program ends normally.
+class Sink {
+public:
+    Sink() : writer_([this] { run(); }) {}
+    ~Sink() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        writer_.join();
+    }
+
+    void push(const std::string& line) {
+        {
+            std::lock_guard lock(mutex_);
+            // A reader that stopped reading must not make the service grow without bound.
+            if (queued_.size() + line.size() > kMaxQueued) {
+                ++dropped_;
+                return;
+            }
+            queued_ += line;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    static constexpr std::size_t kMaxQueued = 8 << 20;
+
+    void run() {
+        std::string batch;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
+            if (queued_.empty() && stopping_) return;
+            batch.swap(queued_);
+            const long dropped = std::exchange(dropped_, 0);
+            lock.unlock();
+            if (dropped > 0) batch += "{\"level\":\"warn\",\"event\":\"log.dropped\",\"lines\":\"" + std::to_string(dropped) + "\"}\n";
+            std::fwrite(batch.data(), 1, batch.size(), stderr);
+            batch.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string queued_;
+    long dropped_ = 0;
+    bool stopping_ = false;
+    std::thread writer_;
+};
+
+Sink& sink() {
+    static Sink s;
+    return s;
+}
 
 void append_escaped(std::string& out, std::string_view s) {
     for (char c : s) {
@@ -53,8 +114,7 @@ void write(std::string_view level, std::string_view event, std::initializer_list
         line += '"';
     }
     line += "}\n";
-    std::lock_guard lock(g_mutex);
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    sink().push(line);
 }
 }  // namespace
 
