@@ -7,6 +7,7 @@
 #include "auth/auth_api.hpp"
 #include "client_files.hpp"
 #include "desktop_downloads.hpp"
+#include "core/db/listener.hpp"
 #include "core/health.hpp"
 #include "core/hospital_profile.hpp"
 #include "modules/billing/billing_module.hpp"
@@ -28,6 +29,12 @@ std::string runtime_session_setup(const Settings& s) {
 }
 }  // namespace
 
+namespace {
+// Where the database announces changes that shared answers depend on (see the migrations'
+// notify triggers): payload "<topic>:<organisation id>".
+constexpr std::string_view kChangesChannel = "vhms_changes";
+}  // namespace
+
 struct Service::Parts {
     db::Pool pool;
     SessionBuilder sessions;
@@ -36,12 +43,21 @@ struct Service::Parts {
     http::Router router;
     DesktopDownloads downloads;
     ClientFiles client_files;
+    // Last: it calls into the registry until it stops.
+    std::unique_ptr<db::Listener> changes;
 
     explicit Parts(const Settings& s)
         : pool(s.database_url, s.workers, runtime_session_setup(s)),
           actions(pool, sessions, hospital_organization_id()),
           auth(s, pool, sessions),
           downloads(std::filesystem::path(s.state_dir) / "downloads" / "desktop") {}
+
+    void listen_for_changes(const std::string& database_url) {
+        changes = std::make_unique<db::Listener>(
+            database_url, std::vector<std::string>{std::string(kChangesChannel)},
+            [this](std::string_view, std::string_view notice) { actions.data_changed(notice); },
+            [this](bool live) { actions.notices_live(live); });
+    }
 };
 
 Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(settings)) {
@@ -67,6 +83,7 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     });
     add_action_routes(p.router, p.actions);
     p.router.fallback([&p](const http::Request& req) { return p.client_files.serve(req); });
+    p.listen_for_changes(settings.database_url);
 }
 
 Service::~Service() = default;
@@ -74,6 +91,7 @@ Service::~Service() = default;
 http::Response Service::handle(const http::Request& req) const { return parts_->router(req); }
 
 std::optional<http::Response> Service::handle_at_once(const http::Request& req) const {
+    if (auto board = shared_public_answer(req, parts_->actions)) return board;
     if (!parts_->router.falls_back(req)) return std::nullopt;
     return parts_->client_files.serve_stored(req);
 }

@@ -46,6 +46,8 @@ private:
 };
 
 using ActionHandler = std::function<Json(ActionContext&, const Json& args)>;
+// Whether a public read's shared copy may be handed to this client.
+using SharedAnswerGate = std::function<bool(const auth::ClientInfo&)>;
 
 // What every action but the session's own answers while a temporary password is in use.
 inline constexpr std::string_view kChangePasswordFirst =

@@ -32,6 +32,28 @@ void ActionRegistry::add_public(std::string name, std::string fallback, ActionHa
     public_[std::move(name)] = Entry{std::move(options), std::move(handler)};
 }
 
+void ActionRegistry::add_public_shared(std::string name, std::string fallback, ActionHandler handler,
+                                      std::string topic, SharedAnswerGate admit) {
+    shared_.add(name, std::move(topic));
+    shared_gates_[name] = std::move(admit);
+    add_public(std::move(name), std::move(fallback), std::move(handler));
+}
+
+std::shared_ptr<const std::string> ActionRegistry::shared_answer(std::string_view name,
+                                                                 const auth::ClientInfo& client) const {
+    auto text = shared_.find(name);
+    if (!text) return nullptr;
+    const auto gate = shared_gates_.find(name);
+    if (gate != shared_gates_.end() && gate->second && !gate->second(client)) return nullptr;
+    return text;
+}
+
+void ActionRegistry::data_changed(std::string_view notice) {
+    const auto colon = notice.find(':');
+    if (colon == std::string_view::npos || notice.substr(colon + 1) != public_org_) return;
+    shared_.changed(notice.substr(0, colon));
+}
+
 Json ActionRegistry::call(std::string_view name, const Json& args, std::string_view bearer_token,
                           const auth::ClientInfo& client) {
     const auto it = staff_.find(name);
@@ -65,9 +87,12 @@ Json ActionRegistry::call_public(std::string_view name, const Json& args, const 
     const auto it = public_.find(name);
     if (it == public_.end()) return action_fail("Unknown action: " + std::string(name));
     try {
+        const auto version = args.empty() ? shared_.version(name) : std::nullopt;
         auto conn = pool_.acquire();
         static const Session anonymous;
-        return run(it->second, anonymous, public_org_, args, client, *conn);
+        Json result = run(it->second, anonymous, public_org_, args, client, *conn);
+        if (version && result.value("success", false)) shared_.store(name, *version, result.dump());
+        return result;
     } catch (const std::exception& e) {
         log::error("action.failed", {{"action", std::string(name)}, {"error", e.what()}});
         return action_fail(*e.what() ? e.what() : it->second.options.fallback);

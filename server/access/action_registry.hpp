@@ -6,6 +6,7 @@
 
 #include "access/action.hpp"
 #include "access/session_builder.hpp"
+#include "access/shared_answers.hpp"
 #include "core/db/pool.hpp"
 
 namespace vhms {
@@ -21,12 +22,24 @@ public:
     void add(std::string name, ActionOptions options, ActionHandler handler);
     // Anonymous pages and boards: no session, always the hospital profile's organisation.
     void add_public(std::string name, std::string fallback, ActionHandler handler);
+    // A public read the boards poll: asked without arguments, it is answered from one shared
+    // copy until the database announces a change on `topic` for the hospital's organisation.
+    // `admit` decides, per client, whether the copy may be handed out (a rate limit).
+    void add_public_shared(std::string name, std::string fallback, ActionHandler handler, std::string topic,
+                           SharedAnswerGate admit);
 
     bool has(std::string_view name) const { return staff_.contains(name); }
     bool has_public(std::string_view name) const { return public_.contains(name); }
 
     Json call(std::string_view name, const Json& args, std::string_view bearer_token, const auth::ClientInfo& client);
     Json call_public(std::string_view name, const Json& args, const auth::ClientInfo& client);
+    // The shared copy of a public read asked without arguments (its JSON text), while good and
+    // while its gate admits this client.
+    std::shared_ptr<const std::string> shared_answer(std::string_view name, const auth::ClientInfo& client) const;
+    // A database notice "<topic>:<organisation id>" on the changes channel; whether the notices
+    // are being received at all.
+    void data_changed(std::string_view notice);
+    void notices_live(bool live) { shared_.set_live(live); }
 
     struct Entry {
         ActionOptions options;
@@ -45,6 +58,8 @@ private:
     std::string public_org_;
     std::map<std::string, Entry, std::less<>> staff_;
     std::map<std::string, Entry, std::less<>> public_;
+    SharedAnswers shared_;
+    std::map<std::string, SharedAnswerGate, std::less<>> shared_gates_;
 };
 
 }  // namespace vhms

@@ -1,5 +1,7 @@
 #include "access/api_routes.hpp"
 
+#include <cctype>
+
 #include "auth/auth_api.hpp"
 #include "core/json_input.hpp"
 
@@ -19,10 +21,22 @@ std::string body_text(const Json& body) {
     return out;
 }
 
-http::Response result(int status, const Json& body) {
-    http::Response res = http::Response::json(status, body_text(body));
+http::Response result(int status, std::string body) {
+    http::Response res = http::Response::json(status, std::move(body));
     res.set_header("Cache-Control", "no-store");
     return res;
+}
+
+http::Response result(int status, const Json& body) { return result(status, body_text(body)); }
+
+// A board asks without arguments: an empty body or an empty object.
+bool without_arguments(std::string_view body) {
+    while (!body.empty() && std::isspace(static_cast<unsigned char>(body.front()))) body.remove_prefix(1);
+    while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back()))) body.remove_suffix(1);
+    if (body.empty()) return true;
+    if (body.size() < 2 || body.front() != '{' || body.back() != '}') return false;
+    body = body.substr(1, body.size() - 2);
+    return body.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 bool valid_name(std::string_view name) {
@@ -51,11 +65,20 @@ void add_action_routes(http::Router& router, ActionRegistry& registry) {
         });
     });
     router.prefix("POST", std::string(kPublicPrefix), [&registry](const http::Request& req) {
+        if (auto shared = shared_public_answer(req, registry)) return std::move(*shared);
         const std::string_view name = std::string_view(req.path).substr(kPublicPrefix.size());
         return dispatch(req, kPublicPrefix, registry.has_public(name), [&](std::string_view n, const Json& args) {
             return registry.call_public(n, args, auth::client_of(req));
         });
     });
+}
+
+std::optional<http::Response> shared_public_answer(const http::Request& req, const ActionRegistry& registry) {
+    if (req.method != "POST" || !req.path.starts_with(kPublicPrefix) || !without_arguments(req.body)) return std::nullopt;
+    const std::string_view name = std::string_view(req.path).substr(kPublicPrefix.size());
+    const auto text = registry.shared_answer(name, auth::client_of(req));
+    if (!text) return std::nullopt;
+    return result(200, *text);
 }
 
 }  // namespace vhms

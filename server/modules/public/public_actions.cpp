@@ -40,12 +40,22 @@ struct ListAction {
     const char* log_exception;
 };
 
-std::string address_of(const ActionContext& ctx) {
-    return ctx.client.ip_address.empty() ? std::string("unknown") : ctx.client.ip_address;
+std::string address_of(const auth::ClientInfo& client) {
+    return client.ip_address.empty() ? std::string("unknown") : client.ip_address;
 }
 
-bool read_allowed(RateLimiter& limiter, const ActionContext& ctx) {
-    return limiter.allow("public-read-ip:" + address_of(ctx), kReadsPerAddress.events, kReadsPerAddress.window);
+std::string address_of(const ActionContext& ctx) { return address_of(ctx.client); }
+
+bool read_allowed(RateLimiter& limiter, const auth::ClientInfo& client) {
+    return limiter.allow("public-read-ip:" + address_of(client), kReadsPerAddress.events, kReadsPerAddress.window);
+}
+
+bool read_allowed(RateLimiter& limiter, const ActionContext& ctx) { return read_allowed(limiter, ctx.client); }
+
+// A board's shared copy counts against the same per-address budget as a fresh read; once the
+// budget is spent, the request goes on to the action, which refuses it.
+SharedAnswerGate shared_read_gate(std::shared_ptr<RateLimiter> limiter) {
+    return [limiter](const auth::ClientInfo& client) { return read_allowed(*limiter, client); };
 }
 
 // Reads answer with their list beside `success`; every failure is one fixed sentence and an
@@ -197,11 +207,13 @@ void register_public_actions(ActionRegistry& registry) {
         list_action(limiter, {"departments", "Unable to load departments. Please try again later.",
                      "[getPublicDepartmentsAction]", "[getPublicDepartmentsAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_departments(ctx.tx, ctx.org_id()); }));
-    registry.add_public(
+    // The boards' reads: one shared answer, rebuilt when the database announces a change.
+    registry.add_public_shared(
         "getLiveWaitingQueueAction", "Unable to load live queue status. Please try again later.",
         list_action(limiter, {"queue", "Unable to load live queue status. Please try again later.",
                      "[getLiveWaitingQueueAction error]", "[getLiveWaitingQueueAction exception]"},
-                    [](ActionContext& ctx, const Json&) { return get_public_live_queue(ctx.tx, ctx.org_id())["queue"]; }));
+                    [](ActionContext& ctx, const Json&) { return get_public_live_queue(ctx.tx, ctx.org_id())["queue"]; }),
+        "queue", shared_read_gate(limiter));
     registry.add_public("getPublicTokenStatusAction", "Unable to query token status. Please try again.",
                         token_status(limiter));
     registry.add_public(
@@ -211,11 +223,12 @@ void register_public_actions(ActionRegistry& registry) {
     registry.add_public("submitContactInquiryAction",
                         "Submission could not be completed at this time. Please try again later.",
                         submit_inquiry(limiter));
-    registry.add_public(
+    registry.add_public_shared(
         "getEmergencyTriageBoardAction", "Unable to load emergency triage board. Please try again later.",
         list_action(limiter, {"visits", "Unable to load emergency triage board. Please try again later.",
                      "[getEmergencyTriageBoardAction]", "[getEmergencyTriageBoardAction exception]"},
-                    [](ActionContext& ctx, const Json&) { return get_emergency_triage_visits(ctx.tx, ctx.org_id()); }));
+                    [](ActionContext& ctx, const Json&) { return get_emergency_triage_visits(ctx.tx, ctx.org_id()); }),
+        "triage", shared_read_gate(limiter));
 }
 
 }  // namespace vhms::public_site

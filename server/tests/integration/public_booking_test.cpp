@@ -228,17 +228,28 @@ TEST_F(PublicLimits, InquiriesAreLimitedPerPhoneNumberAndPerAddress) {
 }
 
 TEST_F(PublicLimits, ReadsAreLimitedPerAddressAndOtherAddressesReadOn) {
-    const auto read_from = [&](const std::string& address) {
-        return http_request(svc->port(), "POST", "/api/v1/public/getPublicDepartmentsAction", "{}",
-                            {{"Content-Type", "application/json"}}, address)
-            .json();
+    // The live queue is the boards' read, mostly answered from the shared copy.
+    struct Case {
+        const char* action;
+        const char* field;
+        const char* address;
+        const char* other_address;
     };
-    for (int i = 0; i < 1200; ++i) ASSERT_EQ(read_from("127.0.0.77")["success"], true) << i;
-    EXPECT_EQ(read_from("127.0.0.77"),
-              Json({{"success", false},
-                    {"error", "Too many requests from this network. Please wait a minute and try again."},
-                    {"departments", Json::array()}}));
-    EXPECT_EQ(read_from("127.0.0.78")["success"], true);
+    for (const Case& c : {Case{"getPublicDepartmentsAction", "departments", "127.0.0.77", "127.0.0.78"},
+                          Case{"getLiveWaitingQueueAction", "queue", "127.0.0.79", "127.0.0.80"}}) {
+        const auto read_from = [&](const std::string& address) {
+            return http_request(svc->port(), "POST", std::string("/api/v1/public/") + c.action, "{}",
+                                {{"Content-Type", "application/json"}}, address)
+                .json();
+        };
+        for (int i = 0; i < 1200; ++i) ASSERT_EQ(read_from(c.address)["success"], true) << c.action << i;
+        EXPECT_EQ(read_from(c.address),
+                  Json({{"success", false},
+                        {"error", "Too many requests from this network. Please wait a minute and try again."},
+                        {c.field, Json::array()}}))
+            << c.action;
+        EXPECT_EQ(read_from(c.other_address)["success"], true) << c.action;
+    }
 }
 
 class PublicContact : public PublicFixture {};

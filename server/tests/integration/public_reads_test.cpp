@@ -1,4 +1,7 @@
+#include <chrono>
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "integration/public_support.hpp"
 
@@ -253,6 +256,60 @@ TEST_F(PublicReads, TriageBoardReadsTheOpenEmergencyVisitsNewestFirst) {
     EXPECT_EQ(keys_of(visits[0]), (std::set<std::string>{"id", "visit_number", "triage_priority", "chief_complaint",
                                                          "admitted_at", "status"}));
     EXPECT_EQ(r.dump().find("Emergency Patient"), std::string::npos);
+}
+
+// The lobby board polls every 4 s: a change must reach it within that.
+bool within_one_poll(const std::function<bool()>& done) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST_F(PublicReads, BoardsShareOneAnswerUntilTheDatabaseAnnouncesAChange) {
+    auto owner = svc->database().owner();
+    // As the boards ask: no arguments.
+    const auto board = [&](const char* action) { return svc->public_action(action, Json::object()); };
+    // A change made with its table's notice switched off, which only a fresh read can see.
+    const auto unannounced = [&](const char* table, const char* trigger, const std::string& sql, const db::Params& p) {
+        owner.exec_script(std::string("ALTER TABLE ") + table + " DISABLE TRIGGER " + trigger);
+        owner.exec(sql, p);
+        owner.exec_script(std::string("ALTER TABLE ") + table + " ENABLE TRIGGER " + trigger);
+    };
+    const Json booked = desk_book(insert_patient("Board Patient", "01711111112", "VH-B1"));
+    ASSERT_EQ(booked["success"], true) << booked;
+    const std::string queue_id = queue_id_of(booked["data"]["appointment"]["id"]);
+
+    // Once the service listens, an unannounced rename stays off the shared answer.
+    int renames = 0;
+    ASSERT_TRUE(within_one_poll([&] {
+        const Json before = board("getLiveWaitingQueueAction")["queue"][0]["doctor_name"];
+        unannounced("doctors", "doctors_notify", "UPDATE doctors SET full_name = $1 WHERE id = $2",
+                    db::Params("Dr. Renamed " + std::to_string(++renames), doctor_id));
+        return board("getLiveWaitingQueueAction")["queue"][0]["doctor_name"] == before;
+    }));
+    const std::string latest = "Dr. Renamed " + std::to_string(renames);
+    EXPECT_NE(board("getLiveWaitingQueueAction")["queue"][0]["doctor_name"], latest);
+    // A request with arguments is answered afresh.
+    EXPECT_EQ(call("getLiveWaitingQueueAction")["queue"][0]["doctor_name"], latest);
+
+    // The desk's call is announced: the board shows it (and the rename) within one poll.
+    ASSERT_EQ(set_status(queue_id, "CALLED")["success"], true);
+    EXPECT_TRUE(within_one_poll([&] { return board("getLiveWaitingQueueAction")["queue"][0]["status"] == "calling"; }));
+    EXPECT_EQ(board("getLiveWaitingQueueAction")["queue"][0]["doctor_name"], latest);
+
+    const std::string patient = insert_patient("Emergency Board Patient", "01711111113", "VH-E2");
+    const std::string visit =
+        "INSERT INTO patient_visits (organization_id, patient_id, visit_number, visit_type, triage_priority) "
+        "VALUES ($1, $2, $3, 'EMERGENCY', 'RED')";
+    EXPECT_EQ(board("getEmergencyTriageBoardAction")["visits"].size(), 0u);
+    unannounced("patient_visits", "patient_visits_notify_insert", visit,
+                db::Params(hospital_organization_id(), patient, "ER-SILENT"));
+    EXPECT_EQ(board("getEmergencyTriageBoardAction")["visits"].size(), 0u);
+    owner.exec(visit, db::Params(hospital_organization_id(), patient, "ER-ANNOUNCED"));
+    EXPECT_TRUE(within_one_poll([&] { return board("getEmergencyTriageBoardAction")["visits"].size() == 2u; }));
 }
 
 TEST_F(PublicReads, StaffQueueOfTheSameNameStillNeedsASession) {
