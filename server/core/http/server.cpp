@@ -72,6 +72,12 @@ std::size_t connection_cap(const Settings& s) {
     return std::min(s.max_connections, descriptors > kept_back * 2 ? descriptors - kept_back : descriptors / 2);
 }
 
+// Each connection runs on its own strand, named by its concrete type: no type-erased executor
+// to copy and dispatch through on every operation.
+using Strand = asio::strand<asio::io_context::executor_type>;
+using TcpStream = beast::basic_stream<tcp, Strand>;
+using StrandSocket = tcp::socket::rebind_executor<Strand>::other;
+
 std::string failure_body(std::string_view message) {
     std::string body = R"({"success":false,"error":")";
     body += message;
@@ -183,7 +189,7 @@ public:
         : shared_(shared), stream_(std::move(stream)), admission_(std::move(admission)), remote_(admission_->address()) {}
 
     void start() {
-        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+        if constexpr (std::is_same_v<Stream, TcpStream>) {
             wait_for_request();
         } else {
             lowest().expires_after(shared_.settings.header_timeout);
@@ -202,7 +208,7 @@ public:
     }
 
 private:
-    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+    TcpStream& lowest() { return beast::get_lowest_layer(stream_); }
 
     // Idle keep-alive connections get the long timeout; once a request has begun, it must
     // arrive whole within the short one.
@@ -284,37 +290,41 @@ private:
         return res;
     }
 
+    // One answer is in flight per connection at a time, so its message lives here until written.
     void write(Response res) {
         if (!res.stored_body.empty()) {
-            auto msg = std::make_shared<bhttp::response<bhttp::span_body<const char>>>();
-            msg->body() = {res.stored_body.data(), res.stored_body.size()};
-            return send(std::move(msg), res);
+            auto& msg = stored_answer_.emplace();
+            msg.body() = {res.stored_body.data(), res.stored_body.size()};
+            return send(msg, res);
         }
-        auto msg = std::make_shared<bhttp::response<bhttp::string_body>>();
-        msg->body() = std::move(res.body);
-        send(std::move(msg), res);
+        auto& msg = answer_.emplace();
+        msg.body() = std::move(res.body);
+        send(msg, res);
     }
 
     template <class Message>
-    void send(std::shared_ptr<Message> msg, const Response& res) {
-        msg->version(11);
-        msg->result(static_cast<unsigned>(res.status));
-        for (auto& [name, value] : res.headers) msg->insert(name, value);
+    void send(Message& msg, const Response& res) {
+        msg.version(11);
+        msg.result(static_cast<unsigned>(res.status));
+        for (auto& [name, value] : res.headers) msg.insert(name, value);
         if (!cors_origin_.empty() && !res.has_header("Access-Control-Allow-Origin")) {
-            msg->set(bhttp::field::access_control_allow_origin, cors_origin_);
-            msg->set(bhttp::field::vary, "Origin");
+            msg.set(bhttp::field::access_control_allow_origin, cors_origin_);
+            msg.set(bhttp::field::vary, "Origin");
         }
-        msg->set(bhttp::field::server, "vhms");
-        msg->keep_alive(keep_alive_ && !shared_.stopping);
-        msg->prepare_payload();
+        msg.set(bhttp::field::server, "vhms");
+        msg.keep_alive(keep_alive_ && !shared_.stopping);
+        msg.prepare_payload();
         log_access(res.status);
         lowest().expires_after(shared_.settings.header_timeout);
-        bhttp::async_write(stream_, *msg,
-                           [self = this->shared_from_this(), msg](beast::error_code ec, std::size_t) {
-                               if (!ec && self->unread_input_) return self->drain_then_close();
-                               if (ec || !msg->keep_alive()) return self->close();
-                               self->wait_for_request();
-                           });
+        bhttp::async_write(stream_, msg, [self = this->shared_from_this(), &msg](beast::error_code ec, std::size_t) {
+            const bool keep_alive = msg.keep_alive();
+            // An idle connection holds no answer (a decompressed bundle is large).
+            self->answer_.reset();
+            self->stored_answer_.reset();
+            if (!ec && self->unread_input_) return self->drain_then_close();
+            if (ec || !keep_alive) return self->close();
+            self->wait_for_request();
+        });
     }
 
     void log_access(int status) const {
@@ -356,6 +366,8 @@ private:
     std::unique_ptr<Admission> admission_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    std::optional<bhttp::response<bhttp::string_body>> answer_;
+    std::optional<bhttp::response<bhttp::span_body<const char>>> stored_answer_;
     Request request_;
     std::string remote_;
     std::string cors_origin_;
@@ -402,7 +414,8 @@ struct Server::Impl {
     }
 
     void accept() {
-        acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+        acceptor.async_accept(asio::make_strand(ioc), [this](beast::error_code ec,
+                                                             StrandSocket socket) {
             if (ec) {
                 if (shared.stopping) return;
                 if (ec == asio::error::no_descriptors || ec == boost::system::errc::too_many_files_open_in_system)
@@ -419,12 +432,12 @@ struct Server::Impl {
             }
             auto admission = std::make_unique<Admission>(shared, std::move(address));
             socket.set_option(tcp::no_delay(true), peer_error);
-            beast::tcp_stream stream(std::move(socket));
+            TcpStream stream(std::move(socket));
             if (tls) {
-                start(std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(
-                    shared, beast::ssl_stream<beast::tcp_stream>(std::move(stream), *tls), std::move(admission)));
+                start(std::make_shared<Session<beast::ssl_stream<TcpStream>>>(
+                    shared, beast::ssl_stream<TcpStream>(std::move(stream), *tls), std::move(admission)));
             } else {
-                start(std::make_shared<Session<beast::tcp_stream>>(shared, std::move(stream), std::move(admission)));
+                start(std::make_shared<Session<TcpStream>>(shared, std::move(stream), std::move(admission)));
             }
             accept();
         });
@@ -442,8 +455,8 @@ struct Server::Impl {
     // Over the caps: say so in one short answer and close, without a session or a worker. What
     // the client still sends is read and dropped for a moment, so the close does not reset the
     // connection before the answer is read.
-    static void refuse(tcp::socket socket) {
-        auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+    static void refuse(StrandSocket socket) {
+        auto stream = std::make_shared<TcpStream>(std::move(socket));
         stream->expires_after(std::chrono::seconds(2));
         asio::async_write(*stream, asio::buffer(too_many_connections_answer()),
                           [stream](beast::error_code ec, std::size_t) {
@@ -454,7 +467,7 @@ struct Server::Impl {
                           });
     }
 
-    static void discard_then_close(const std::shared_ptr<beast::tcp_stream>& stream) {
+    static void discard_then_close(const std::shared_ptr<TcpStream>& stream) {
         auto sink = std::make_shared<std::array<char, 1024>>();
         stream->async_read_some(asio::buffer(*sink), [stream, sink](beast::error_code ec, std::size_t) {
             if (!ec) return discard_then_close(stream);
