@@ -8,7 +8,7 @@
 -- against the columns themselves. Shorter texts keep the trigram indexes.
 --
 -- The exact total of a broad text (every patient with "ra" in a field) cost seconds; it is
--- counted up to a bound, and beyond it the bound is returned as such.
+-- counted up to 1000, and beyond that returned as "at least 1000".
 
 -- The searched columns as one lower-case text; the separator is never part of a search text.
 -- A phone typed exactly as its normalised form is left out: the normalised copy carries it.
@@ -77,20 +77,19 @@ LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
     SELECT '%' || replace(replace(replace(p_text, '\', '\\'), '%', '\%'), '_', '\_') || '%'
 $$;
 
--- One page of matches, newest first, with the total counted up to p_count_bound (or the page's
--- end, if further): `total` and `capped` (more match than counted) ride on every row, and on a
--- single row without an id when the page is empty. Few matches are sorted as found; more than
--- the bound are read in created_at order until the page is full.
+-- One page of matches, newest first, with the total counted up to 1000 (or to the page's end,
+-- if further): `total` and `capped` (more match than counted) ride on every row, and on a
+-- single row without an id when the page is empty. Up to that many matches are sorted as found;
+-- more are common enough to fill a page soon when the time index is read in order.
 CREATE FUNCTION patient_search_page(p_text text, p_phone text, p_all_fields boolean, p_gender text,
-                                    p_blood_group text, p_limit integer, p_offset integer,
-                                    p_count_bound integer)
+                                    p_blood_group text, p_limit integer, p_offset integer)
 RETURNS TABLE (id uuid, total bigint, capped boolean)
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     by_grams boolean := coalesce(patient_search_by_grams(p_text, p_phone, p_all_fields), false);
     page_size integer := least(greatest(p_limit, 0), 200);
     skip integer := greatest(p_offset, 0);
-    bound integer := greatest(p_count_bound, skip + page_size);
+    bound integer := greatest(1000, skip + page_size);
     hits uuid[];
     matches integer;
 BEGIN
@@ -117,8 +116,8 @@ BEGIN
     END IF;
 END $$;
 
-REVOKE EXECUTE ON FUNCTION patient_search_page(text, text, boolean, text, text, integer, integer, integer) FROM PUBLIC;
-GRANT EXECUTE ON FUNCTION patient_search_page(text, text, boolean, text, text, integer, integer, integer) TO vhms_app;
+REVOKE EXECUTE ON FUNCTION patient_search_page(text, text, boolean, text, text, integer, integer) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION patient_search_page(text, text, boolean, text, text, integer, integer) TO vhms_app;
 
 DROP FUNCTION patient_search_count(text, text, text, text);
 DROP FUNCTION patient_search_ids(text, text, boolean, text, text, integer, integer);

@@ -13,9 +13,6 @@ namespace {
 constexpr std::int64_t kMaxPageSize = 100;
 constexpr std::int64_t kMaxListLimit = 200;
 constexpr std::int64_t kMaxPage = 100000;
-// Beyond this many matches the total is given as "at least" (a text every other patient shares
-// would otherwise be counted row by row); paging goes on regardless.
-constexpr std::int64_t kCountBound = 1000;
 
 struct SearchFilter {
     std::optional<std::string> text, phone, gender, blood_group;
@@ -48,13 +45,14 @@ struct Page {
 };
 
 // One round trip: patient_search_page finds the ids (with the indexes the policies would keep
-// it from), the rows are read here under the organisation's policies, in the order found.
-Page page_of(ActionContext& ctx, const SearchFilter& f, bool all_fields, std::int64_t limit, std::int64_t offset,
-             std::int64_t count_bound) {
+// it from) and counts the matches up to 1000, beyond which the total is "at least" (a text every
+// other patient shares would otherwise be counted row by row); the rows are read here under the
+// organisation's policies, in the order found.
+Page page_of(ActionContext& ctx, const SearchFilter& f, bool all_fields, std::int64_t limit, std::int64_t offset) {
     const auto r = ctx.tx.exec(
-        "SELECT s.total, s.capped, p.* FROM patient_search_page($1, $2, $3, $4, $5, $6::int, $7::int, $8::int) "
+        "SELECT s.total, s.capped, p.* FROM patient_search_page($1, $2, $3, $4, $5, $6::int, $7::int) "
         "WITH ORDINALITY AS s(id, total, capped, n) LEFT JOIN patients p ON p.id = s.id ORDER BY s.n",
-        f.text, f.phone, all_fields, f.gender, f.blood_group, limit, offset, count_bound);
+        f.text, f.phone, all_fields, f.gender, f.blood_group, limit, offset);
     Page page;
     for (int i = 0; i < r.size(); ++i) {
         page.total = r[i].i64(0);
@@ -72,9 +70,9 @@ Json search_patients(ActionContext& ctx, const Json& a) {
     f.gender = choice(args::text(a, "gender"));
     f.blood_group = choice(args::text(a, "bloodGroup"));
 
-    // Pickers that only show the first hits skip the total.
+    // Pickers that only show the first hits are not given the total.
     const bool count = args::boolean(a, "countTotal").value_or(true);
-    Page found = page_of(ctx, f, true, page_size, (page - 1) * page_size, count ? kCountBound : 0);
+    Page found = page_of(ctx, f, true, page_size, (page - 1) * page_size);
     return action_ok({{"patients", std::move(found.patients)},
                       {"totalCount", count ? Json(found.total) : Json(nullptr)},
                       {"totalCountCapped", count ? Json(found.capped) : Json(nullptr)},
@@ -85,7 +83,7 @@ Json search_patients(ActionContext& ctx, const Json& a) {
 Json get_patients(ActionContext& ctx, const Json& a) {
     const SearchFilter f = filter_of(a);
     const auto limit = args::integer_or(a, "limit", 50, 1, kMaxListLimit);
-    return action_ok({{"patients", page_of(ctx, f, false, limit, 0, 0).patients}});
+    return action_ok({{"patients", page_of(ctx, f, false, limit, 0).patients}});
 }
 
 Json get_patient_by_id(ActionContext& ctx, const Json& a) {
