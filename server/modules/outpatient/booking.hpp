@@ -25,17 +25,20 @@ struct Booking {
     std::string queue_id;
     std::int64_t token_number = 0;
     std::string room_number;
+    // The appointment row as the desk shows it, with its `patient` and `doctor`.
+    Json appointment;
     bool replayed = false;  // an earlier copy of the same submission booked it
 };
 
 // One booking inside the caller's transaction: checks that patient, doctor and schedule belong
-// to the organisation, takes the next token of that doctor's day from its locked counter, counts
-// the session's seats under that lock, and writes the appointment and its WAITING queue entry.
-// A request id already used returns that first booking. Refusals throw ActionError.
+// to the organisation, then takes the next token of that doctor's day from its counter and
+// writes the appointment and its WAITING queue entry. The counter row stays locked until
+// commit, so every read comes before it and the session's seats are counted under it. A request
+// id already used returns that first booking. Refusals throw ActionError.
 Booking book_appointment(db::Transaction& tx, const BookingRequest& request);
 
 // The procedure's result record: success, error, appointment_id, token_number, room_number,
-// replayed.
+// replayed, and the appointment as the desk shows it.
 Json book_staff_appointment_atomic(db::Transaction& tx, const BookingRequest& request);
 
 }  // namespace vhms::outpatient
