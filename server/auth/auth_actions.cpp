@@ -21,8 +21,7 @@ Json complete_password_change(ActionContext& ctx, const Json&) {
                 {"must_change_password", true},
                 {"error", "The temporary password has not been changed yet."}};
     }
-    record_security_event(ctx.tx.connection(), ctx.user_id(), {"UPDATE", "temporary_password", "", {{"cleared", true}}},
-                          ctx.client);
+    record_security_event(ctx.tx, ctx.user_id(), {"UPDATE", "temporary_password", "", {{"cleared", true}}}, ctx.client);
     return {{"success", true}, {"must_change_password", false}};
 }
 

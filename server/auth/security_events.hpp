@@ -4,6 +4,7 @@
 
 #include "auth/sessions.hpp"
 #include "core/db/pg.hpp"
+#include "core/db/transaction.hpp"
 #include "core/json.hpp"
 
 namespace vhms::auth {
@@ -22,6 +23,9 @@ struct SecurityEvent {
 // on the caller's connection: inside the caller's transaction when one is open, so the change
 // and its record commit together. `actor_id` empty means the account itself.
 void record_security_event(db::Connection& conn, std::string_view account_id, const SecurityEvent& event,
+                           const ClientInfo& client, std::string_view actor_id = {});
+// The same inside an action's transaction.
+void record_security_event(db::Transaction& tx, std::string_view account_id, const SecurityEvent& event,
                            const ClientInfo& client, std::string_view actor_id = {});
 
 }  // namespace vhms::auth

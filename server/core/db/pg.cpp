@@ -139,20 +139,32 @@ void Connection::fail(PGresult* res) {
     throw_for(res, conn_);
 }
 
-Result Connection::exec(std::string_view sql, const Params& params) {
-    last_used_ = std::chrono::steady_clock::now();
-    std::string key(sql);
-    auto it = prepared_.find(key);
-    if (it == prepared_.end()) {
-        std::string name = "s" + std::to_string(next_statement_++);
-        PGresult* prep = PQprepare(conn_, name.c_str(), key.c_str(), 0, nullptr);
-        if (!succeeded(prep)) fail(prep);
-        PQclear(prep);
-        it = prepared_.emplace(std::move(key), std::move(name)).first;
-    }
+namespace {
+std::vector<const char*> values_of(const Params& params) {
     std::vector<const char*> values;
     values.reserve(params.values.size());
     for (const auto& p : params.values) values.push_back(p ? p->c_str() : nullptr);
+    return values;
+}
+}  // namespace
+
+std::string Connection::next_statement_name() { return "s" + std::to_string(next_statement_++); }
+
+// In a pipeline the statement is only sent for preparing: it is remembered once its result is in.
+std::unordered_map<std::string, std::string>::iterator Connection::prepared(std::string_view sql, bool in_pipeline) {
+    auto it = prepared_.find(std::string(sql));
+    if (it != prepared_.end() || in_pipeline) return it;
+    std::string name = next_statement_name();
+    PGresult* prep = PQprepare(conn_, name.c_str(), std::string(sql).c_str(), 0, nullptr);
+    if (!succeeded(prep)) fail(prep);
+    PQclear(prep);
+    return prepared_.emplace(std::string(sql), std::move(name)).first;
+}
+
+Result Connection::exec(std::string_view sql, const Params& params) {
+    last_used_ = std::chrono::steady_clock::now();
+    auto it = prepared(sql, false);
+    const auto values = values_of(params);
     PGresult* res = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(values.size()), values.data(),
                                    nullptr, nullptr, 0);
     if (!succeeded(res)) {
@@ -161,6 +173,73 @@ Result Connection::exec(std::string_view sql, const Params& params) {
         fail(res);
     }
     return Result(res);
+}
+
+Result Connection::exec_after(std::initializer_list<Statement> before, std::string_view sql, const Params& params) {
+    last_used_ = std::chrono::steady_clock::now();
+    if (PQenterPipelineMode(conn_) != 1) throw_for(nullptr, conn_);
+    bool sent = true;
+    for (const auto& s : before) {
+        const auto values = values_of(s.params);
+        sent = sent && PQsendQueryParams(conn_, std::string(s.sql).c_str(), static_cast<int>(values.size()), nullptr,
+                                         values.data(), nullptr, nullptr, 0) == 1;
+    }
+    auto it = prepared(sql, true);
+    const bool preparing = it == prepared_.end();
+    const std::string name = preparing ? next_statement_name() : it->second;
+    if (preparing) sent = sent && PQsendPrepare(conn_, name.c_str(), std::string(sql).c_str(), 0, nullptr) == 1;
+    const auto values = values_of(params);
+    sent = sent && PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
+                                       nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(conn_) == 1;
+
+    // Every result in order, each followed by a null; then the sync point. Beyond the first
+    // failure the server skips the rest (PGRES_PIPELINE_ABORTED).
+    const std::size_t expected = before.size() + (preparing ? 1 : 0) + 1;
+    PGresult* failure = nullptr;
+    PGresult* last = nullptr;
+    bool prepared_ok = false;
+    for (std::size_t i = 0; sent && i < expected; ++i) {
+        PGresult* res = PQgetResult(conn_);
+        if (!res) {
+            sent = false;
+            break;
+        }
+        if (!succeeded(res) && !failure && PQresultStatus(res) != PGRES_PIPELINE_ABORTED) {
+            failure = res;
+        } else if (i + 1 == expected && succeeded(res)) {
+            last = res;
+        } else {
+            if (preparing && i == before.size() && succeeded(res)) prepared_ok = true;
+            PQclear(res);
+        }
+        while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+    }
+    if (sent) {
+        PGresult* sync = PQgetResult(conn_);
+        sent = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+        PQclear(sync);
+    }
+    if (prepared_ok) prepared_.emplace(std::string(sql), name);
+    if (!sent || PQexitPipelineMode(conn_) != 1) {
+        PQclear(last);
+        // A connection in a state nothing here can vouch for is closed, never reused.
+        broken_ = true;
+        try {
+            throw_for(failure, conn_);
+        } catch (const DbError&) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw;
+        }
+    }
+    if (failure) {
+        PQclear(last);
+        // A statement prepared before a schema change is prepared afresh on its next use.
+        if (!preparing && sqlstate_of(failure) == "0A000") prepared_.erase(it);
+        fail(failure);
+    }
+    return Result(last);
 }
 
 void Connection::exec_script(std::string_view sql) {

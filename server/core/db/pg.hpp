@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -98,6 +99,12 @@ private:
     pg_result* res_;
 };
 
+// A statement and its values, for a batch sent in one round trip.
+struct Statement {
+    std::string_view sql;
+    const Params& params;
+};
+
 class Connection {
 public:
     // `setup_sql` runs after every (re)connection: the session's own settings, such as timeouts.
@@ -108,6 +115,9 @@ public:
 
     // Prepared on first use on this connection and reused afterwards.
     Result exec(std::string_view sql, const Params& params = {});
+    // `sql` after the statements of `before` (whose results are not kept: BEGIN, settings), all
+    // sent in one round trip. The first failure is thrown; the statements after it did not run.
+    Result exec_after(std::initializer_list<Statement> before, std::string_view sql, const Params& params);
     // Simple-protocol text with several statements (migrations, scripts); no parameters.
     void exec_script(std::string_view sql);
     bool ok() const;
@@ -122,6 +132,8 @@ private:
     void forget_prepared();
     void set_up();
     [[noreturn]] void fail(pg_result* res);
+    std::string next_statement_name();
+    std::unordered_map<std::string, std::string>::iterator prepared(std::string_view sql, bool in_pipeline);
     pg_conn* conn_;
     std::string setup_sql_;
     std::unordered_map<std::string, std::string> prepared_;

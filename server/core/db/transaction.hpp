@@ -7,7 +7,8 @@
 namespace vhms::db {
 
 // One unit of work: rolled back unless commit() is reached. Every statement runs under the
-// row-level security policies of the given organisation and user (none when empty).
+// row-level security policies of the given organisation and user (none when empty). BEGIN and
+// those settings travel with the first statement, in its round trip.
 class Transaction {
 public:
     explicit Transaction(Connection& conn, std::string_view org_id = {}, std::string_view user_id = {});
@@ -15,14 +16,18 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     ~Transaction();
 
-    Result exec(std::string_view sql, const Params& params = {}) { return conn_.exec(sql, params); }
+    Result exec(std::string_view sql, const Params& params = {});
     template <class... A>
-    Result exec(std::string_view sql, A&&... args) { return conn_.exec(sql, Params(std::forward<A>(args)...)); }
+    Result exec(std::string_view sql, A&&... args) {
+        const Params params(std::forward<A>(args)...);
+        return exec(sql, params);
+    }
     void commit();
-    Connection& connection() { return conn_; }
 
 private:
     Connection& conn_;
+    Params settings_;
+    bool begun_ = false;
     bool done_ = false;
 };
 

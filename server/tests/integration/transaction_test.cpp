@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "core/db/transaction.hpp"
+#include "support/test_env.hpp"
+
+namespace vhms::test {
+namespace {
+
+constexpr const char* kOrg = "a0000000-0000-0000-0000-000000000001";
+
+// BEGIN and the organisation's settings ride in the first statement's round trip.
+class TransactionStart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!database_available()) GTEST_SKIP() << "needs the test database of ./vhms test";
+        db_ = std::make_unique<TestDatabase>();
+        conn_ = std::make_unique<db::Connection>(db_->url("vhms_owner"));
+        conn_->exec_script("CREATE TABLE pipeline_probe (org text)");
+    }
+
+    long rows() { return conn_->exec("SELECT count(*) FROM pipeline_probe")[0].i64(0); }
+
+    // The organisation the statement saw, written as it is read; with values, as actions pass them.
+    std::string write_setting(db::Transaction& tx) {
+        return tx.exec("INSERT INTO pipeline_probe SELECT coalesce($1, current_setting('vhms.org_id')) RETURNING org",
+                       std::nullopt)[0]
+            .str(0);
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<db::Connection> conn_;
+};
+
+TEST_F(TransactionStart, TheFirstStatementRunsInsideTheTransactionUnderItsSettings) {
+    {
+        db::Transaction tx(*conn_, kOrg, "");
+        EXPECT_EQ(write_setting(tx), kOrg);
+    }
+    EXPECT_EQ(rows(), 0) << "not committed, so rolled back";
+    for (int i = 0; i < 2; ++i) {  // prepared the first time, reused the second
+        db::Transaction tx(*conn_, kOrg, "");
+        EXPECT_EQ(write_setting(tx), kOrg);
+        write_setting(tx);
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(conn_->exec("SELECT current_setting('vhms.org_id', true)")[0].str(0), "") << "settings end with it";
+}
+
+TEST_F(TransactionStart, AFailingFirstStatementIsReportedAndLeavesTheConnectionClean) {
+    const struct {
+        const char* sql;
+        const char* sqlstate;
+    } cases[] = {
+        {"SELEC 1", "42601"},  // refused when prepared
+        {"SELECT 1 / (SELECT count(*) FROM pipeline_probe WHERE org = 'none')::int", "22012"},  // fails when run
+    };
+    for (const auto& c : cases) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                db::Transaction tx(*conn_, kOrg, "");
+                tx.exec(c.sql);
+                ADD_FAILURE() << c.sql << " ran";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.sqlstate(), c.sqlstate) << c.sql << " attempt " << attempt;
+            }
+            ASSERT_TRUE(conn_->ok());
+            db::Transaction tx(*conn_, "", "");
+            EXPECT_EQ(write_setting(tx), "") << c.sql;
+            tx.commit();
+        }
+    }
+    EXPECT_EQ(rows(), 4);
+}
+
+}  // namespace
+}  // namespace vhms::test
