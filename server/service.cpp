@@ -27,9 +27,7 @@ std::string runtime_session_setup(const Settings& s) {
            "; SET lock_timeout = " + std::to_string(s.lock_timeout.count()) +
            "; SET idle_in_transaction_session_timeout = 60000";
 }
-}  // namespace
 
-namespace {
 // Where the database announces changes that shared answers depend on (see the migrations'
 // notify triggers): payload "<topic>:<organisation id>".
 constexpr std::string_view kChangesChannel = "vhms_changes";

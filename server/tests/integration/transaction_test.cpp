@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
 #include "core/db/transaction.hpp"
 #include "support/test_env.hpp"
@@ -71,6 +72,28 @@ TEST_F(TransactionStart, AFailingFirstStatementIsReportedAndLeavesTheConnectionC
         }
     }
     EXPECT_EQ(rows(), 4);
+}
+
+TEST_F(TransactionStart, AFirstStatementThatMetASchemaChangeIsPreparedAgainUnderANameOfItsOwn) {
+    const auto columns = [&](const char* sql) {
+        db::Transaction tx(*conn_, kOrg, "");
+        const int n = PQnfields(tx.exec(sql).raw());
+        tx.commit();
+        return n;
+    };
+    ASSERT_EQ(columns("SELECT * FROM pipeline_probe"), 1);
+    columns("SELECT 1");
+    conn_->exec_script("ALTER TABLE pipeline_probe ADD COLUMN b int");
+    try {
+        columns("SELECT * FROM pipeline_probe");
+        ADD_FAILURE() << "the old plan ran";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.sqlstate(), "0A000");
+    }
+    EXPECT_TRUE(conn_->reusable());
+    // New to the connection: it must not take the name the dropped statement still holds.
+    EXPECT_EQ(columns("SELECT 2"), 1);
+    EXPECT_EQ(columns("SELECT * FROM pipeline_probe"), 2);
 }
 
 }  // namespace
