@@ -13,7 +13,7 @@ const FORM_ID = "bd-admit";
 
 export function AdmitDialog({ unit, onClose, onDone, showToast }: { unit: Unit } & BoardDialogProps) {
   const [query, setQuery] = useState("");
-  const patients = usePatientSearch(query, { pageSize: 30, delayMs: 250 });
+  const { hits: patients } = usePatientSearch(query, { pageSize: 30, delayMs: 250 });
   // Waiting from a keystroke until the registry's answer replaces the list.
   const [searching, setSearching] = useState(false);
   useEffect(() => setSearching(query.trim().length >= 2), [query]);
