@@ -4,6 +4,7 @@
 
 #include "core/action_error.hpp"
 #include "core/args.hpp"
+#include "core/json.hpp"
 #include "modules/finance/ledger.hpp"
 
 namespace vhms::billing {
@@ -50,30 +51,53 @@ void refuse_voided(const InvoiceRow& invoice) {
 
 void insert_invoice_items(db::Transaction& tx, std::string_view org_id, std::string_view invoice_id,
                           const std::vector<InvoiceLine>& lines) {
+    // One statement for the references and one for the lines, however long the bill: the
+    // invoice number's counter is held until commit, so every round trip here is one all desks wait for.
+    Json rows = Json::array();
+    Json references = Json::array();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& line = lines[i];
-        if (line.reference_id) {
-            const auto billed = tx.exec(
-                "SELECT i.invoice_number FROM invoice_items it JOIN invoices i ON i.id = it.invoice_id "
-                "WHERE it.organization_id = $1 AND it.reference_id = $2 AND NOT it.invoice_voided AND i.id <> $3::uuid",
-                org_id, *line.reference_id, invoice_id);
-            if (!billed.empty())
-                throw ActionError("\"" + line.item_name + "\" is already billed on invoice " + billed[0].str(0) +
-                                  ". Remove the line or void that invoice first.");
+        rows.push_back({{"line_number", i + 1},
+                        {"item_name", line.item_name},
+                        {"service_category", line.category},
+                        {"unit_price", line.unit_price.to_string()},
+                        {"quantity_hundredths", line.quantity_hundredths},
+                        {"total_price", line.total().to_string()},
+                        {"reference_id", line.reference_id ? Json(*line.reference_id) : Json(nullptr)}});
+        if (line.reference_id) references.push_back(*line.reference_id);
+    }
+    const auto named = [&](std::string_view reference) {
+        const auto it = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.reference_id == reference; });
+        return it == lines.end() ? std::string() : it->item_name;
+    };
+    if (!references.empty()) {
+        const auto billed = tx.exec(
+            "SELECT it.reference_id, i.invoice_number FROM invoice_items it JOIN invoices i ON i.id = it.invoice_id "
+            "WHERE it.organization_id = $1 AND it.reference_id IN (SELECT jsonb_array_elements_text($2::jsonb)) "
+            " AND NOT it.invoice_voided AND i.id <> $3::uuid LIMIT 1",
+            org_id, references.dump(), invoice_id);
+        if (!billed.empty())
+            throw ActionError("\"" + named(billed[0].str(0)) + "\" is already billed on invoice " + billed[0].str(1) +
+                              ". Remove the line or void that invoice first.");
+    }
+    try {
+        tx.exec("INSERT INTO invoice_items (organization_id, invoice_id, line_number, item_name, service_category, "
+                " unit_price, quantity, total_price, reference_id) "
+                "SELECT $1, $2::uuid, x.line_number, x.item_name, x.service_category, x.unit_price, "
+                " x.quantity_hundredths::numeric / 100, x.total_price, x.reference_id "
+                "FROM jsonb_to_recordset($3::jsonb) AS x(line_number integer, item_name text, service_category text, "
+                " unit_price numeric, quantity_hundredths bigint, total_price numeric, reference_id text)",
+                org_id, invoice_id, rows.dump());
+    } catch (const db::DbError& e) {
+        // Another desk billed the same charge in the same moment and committed first.
+        const std::string_view message = e.what();
+        if (e.sqlstate() == "23505" && message.find(kLiveReferenceIndex) != std::string_view::npos) {
+            std::string item;
+            for (const auto& line : lines)
+                if (line.reference_id && message.find(*line.reference_id) != std::string_view::npos) item = line.item_name;
+            throw ActionError("\"" + item + "\" was just billed on another invoice. Reload the patient's unbilled services.");
         }
-        try {
-            tx.exec("INSERT INTO invoice_items (organization_id, invoice_id, line_number, item_name, service_category, "
-                    " unit_price, quantity, total_price, reference_id) "
-                    "VALUES ($1, $2::uuid, $3, $4, $5, $6::numeric, $7::numeric / 100, $8::numeric, $9)",
-                    org_id, invoice_id, static_cast<std::int64_t>(i + 1), line.item_name, line.category, line.unit_price,
-                    line.quantity_hundredths, line.total(), line.reference_id);
-        } catch (const db::DbError& e) {
-            // Another desk billed the same charge in the same moment and committed first.
-            if (e.sqlstate() == "23505" && std::string_view(e.what()).find(kLiveReferenceIndex) != std::string_view::npos)
-                throw ActionError("\"" + line.item_name +
-                                  "\" was just billed on another invoice. Reload the patient's unbilled services.");
-            throw;
-        }
+        throw;
     }
 }
 
