@@ -72,8 +72,14 @@ describe("laboratory page", () => {
   });
 
   it("collects a sample and shows its barcode in place, verifies the report, then hands a verified report over", async () => {
-    handlers.collectSampleAction = () => ok({ barcode: "SMP-260901-1001", status: "SAMPLE_COLLECTED" });
-    handlers.verifyDiagnosticReportAction = () => ok({ verified: true });
+    handlers.collectSampleAction = (a) => {
+      orders = orders.map((o) => (o.id === a.orderId ? { ...o, status: "SAMPLE_COLLECTED" as const, barcode: "SMP-260901-1001" } : o));
+      return ok({ barcode: "SMP-260901-1001", status: "SAMPLE_COLLECTED" });
+    };
+    handlers.verifyDiagnosticReportAction = (a) => {
+      orders = orders.map((o) => (o.id === a.orderId ? { ...o, status: "VERIFIED" as const } : o));
+      return ok({ verified: true });
+    };
     handlers.deliverDiagnosticOrderAction = () => ok(null);
     render(<LabPage />);
     fireEvent.click(await screen.findByRole("button", { name: "নমুনা গ্রহণ ও বারকোড" }));
@@ -162,5 +168,163 @@ describe("laboratory page", () => {
     await waitFor(() => expect(screen.queryByLabelText("Sample labels")).toBeNull());
     expect(document.body.classList.contains("lb-printing-labels")).toBe(false);
     print.mockRestore();
+  });
+});
+
+const panelRow = (testId: string, n: number, name: string, value = "", abnormal = false) => ({
+  id: value ? `00000000-0000-4000-8000-00000000000${n}` : `param-${testId}-${n}`,
+  test_id: testId,
+  parameter_name: name,
+  unit: "g/dL",
+  reference_range_male: "13.0 - 17.0",
+  reference_range_female: "12.0 - 15.0",
+  reference_range_child: "11.0 - 14.0",
+  observed_value: value,
+  is_abnormal: abnormal,
+});
+
+// A CBC with its panel and a chest X-ray: one measured, one descriptive test.
+function reportOrder(status: OrderStatus, stored: boolean): DiagnosticOrder {
+  const base = order("o9", "LAB-202609-00009", status, "SMP-260901-1009");
+  return {
+    ...base,
+    clinical_notes: "Fever for 5 days",
+    doctor: { id: "d1", full_name: "Kamal Uddin" },
+    pathologist_remarks: status === "ORDERED" ? null : "Reviewed and electronically validated by Consultant Clinical Pathologist",
+    verified_at: status === "DELIVERED" || status === "VERIFIED" ? "2026-09-01T06:00:00Z" : null,
+    verified_by_doctor: status === "DELIVERED" || status === "VERIFIED" ? { id: "u", full_name: "Nasrin Akter" } : undefined,
+    tests: [
+      {
+        ...base.tests[0]!,
+        parameters: [panelRow("t1", 0, "Hemoglobin (Hb)", stored ? "9.1" : "", stored), panelRow("t1", 1, "Platelet Count", stored ? "250" : "")],
+      },
+      {
+        ...base.tests[1]!,
+        id: "o9-i3",
+        test_id: "t3",
+        test_name: "X-Ray Chest P/A View",
+        test_code: "XRAY_CHEST_PA",
+        specimen_type: "None",
+        descriptive_findings: stored ? "CHEST X-RAY (P/A VIEW):\nIMPRESSION: Normal radiological study of chest." : null,
+      },
+    ],
+  };
+}
+
+describe("result entry and the printed report", () => {
+  const openEntry = async (o: DiagnosticOrder) => {
+    orders = [o];
+    render(<LabPage />);
+    fireEvent.click(await screen.findByRole("button", { name: "ফলাফল এন্ট্রি / সম্পাদন" }));
+    return screen.getByRole("dialog", { name: "ল্যাব টেস্টের ফলাফল ও ফাইন্ডিংস এন্ট্রি (Enter Test Results)" });
+  };
+
+  it("keeps what is typed on every tab and saves each test against its own item, then reloads the order", async () => {
+    handlers.saveDiagnosticResultsAction = () => ok(null);
+    const dialog = await openEntry(reportOrder("SAMPLE_COLLECTED", false));
+    expect(within(dialog).getByText("অর্ডার #LAB-202609-00009 • রোগী: Rahima Khatun (P-p1) • FEMALE, 30 বছর")).toBeTruthy();
+    expect(within(dialog).getByText("কোড: HEMA_CBC_ESR • নমুনা টাইপ: Blood")).toBeTruthy();
+    expect(within(dialog).getByText("মোট প্যারামিটার: 2 টি")).toBeTruthy();
+    expect(within(dialog).getAllByText("12.0 - 15.0")).toHaveLength(2); // a woman of 30
+    fireEvent.change(within(dialog).getByLabelText("Hemoglobin (Hb)"), { target: { value: "9.1" } });
+    fireEvent.click(within(dialog).getByRole("switch", { name: "অস্বাভাবিক? Hemoglobin (Hb)" }));
+    expect(within(dialog).getByLabelText("Hemoglobin (Hb)").closest("tr")!.className).toBe("lb-entry-abnormal");
+    expect((within(dialog).getByLabelText(/Clinical Findings/) as HTMLTextAreaElement).rows).toBe(4);
+
+    fireEvent.click(within(dialog).getByRole("tab", { name: /X-Ray Chest P\/A View/ }));
+    expect(within(dialog).queryByText(/মোট প্যারামিটার/)).toBeNull();
+    expect(within(dialog).queryByRole("button", { name: "নরমাল ভ্যালু অটো-ফিল করুন" })).toBeNull();
+    fireEvent.click(within(dialog).getByRole("button", { name: "Chest X-Ray টেমপ্লেট" }));
+    expect(screen.getByText("স্ট্যান্ডার্ড ক্লিনিক্যাল ফাইন্ডিংস টেমপ্লেট লোড হয়েছে।")).toBeTruthy();
+    const findings = within(dialog).getByLabelText(/Clinical Findings/) as HTMLTextAreaElement;
+    expect(findings.rows).toBe(8);
+    expect(findings.value).toMatch(/^CHEST X-RAY \(P\/A VIEW\):\n• Bilateral.*\n\nIMPRESSION: Normal radiological study of chest\.$/s);
+    fireEvent.change(within(dialog).getByLabelText(/Lab Remarks/), { target: { value: " Re-run on second analyzer " } });
+    // Back on the CBC the typed value is still there.
+    fireEvent.click(within(dialog).getByRole("tab", { name: /CBC With ESR/ }));
+    expect((within(dialog).getByLabelText("Hemoglobin (Hb)") as HTMLInputElement).value).toBe("9.1");
+    fireEvent.click(within(dialog).getByRole("tab", { name: /X-Ray Chest/ }));
+
+    const loadsBefore = callsOf("getDiagnosticOrdersAction").length;
+    fireEvent.click(within(dialog).getByRole("button", { name: "ফলাফল সংরক্ষণ করুন (Save Results)" }));
+    expect(await screen.findByText("ল্যাব ফলাফল ও ফাইন্ডিংস সফলভাবে সংরক্ষিত হয়েছে।")).toBeTruthy();
+    const saves = callsOf("saveDiagnosticResultsAction");
+    expect(saves.map((s) => [s.testId, s.orderItemId, s.clinicalRemarks])).toEqual([
+      ["t3", "o9-i3", "Re-run on second analyzer"],
+      ["t1", "o9-i1", "Re-run on second analyzer"],
+    ]);
+    expect(saves[0]!.parameters).toEqual([]);
+    expect(String(saves[0]!.descriptiveFindings)).toMatch(/^CHEST X-RAY/);
+    expect(saves[1]!.parameters).toEqual([expect.objectContaining({ testId: "t1", parameterId: "param-t1-0", parameterName: "Hemoglobin (Hb)", observedValue: "9.1", isAbnormal: true })]);
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(callsOf("getDiagnosticOrdersAction").length).toBe(loadsBefore + 1);
+  });
+
+  it("auto-fills a test's normal values, adding the names it lacks, and says so when no set applies", async () => {
+    const dialog = await openEntry(reportOrder("PROCESSING", false));
+    fireEvent.click(within(dialog).getByRole("button", { name: "নরমাল ভ্যালু অটো-ফিল করুন" }));
+    expect(screen.getByText("স্ট্যান্ডার্ড স্বাভাবিক ভ্যালুসমূহ সফলভাবে বসানো হয়েছে।")).toBeTruthy();
+    expect(within(dialog).getByText("মোট প্যারামিটার: 8 টি")).toBeTruthy();
+    expect((within(dialog).getByLabelText("Monocytes") as HTMLInputElement).value).toBe("04");
+    expect(within(dialog).getByLabelText("Monocytes").closest("tr")!.textContent).toContain("-Normal");
+    cleanup();
+
+    const biopsy = reportOrder("PROCESSING", false);
+    biopsy.tests = [{ ...biopsy.tests[0]!, test_code: "HISTO_BIOPSY", specimen_type: "Tissue", parameters: [] }];
+    const other = await openEntry(biopsy);
+    fireEvent.click(within(other).getByRole("button", { name: "নরমাল ভ্যালু অটো-ফিল করুন" }));
+    expect(screen.getByText("এই টেস্টের জন্য স্বয়ংক্রিয় টেমপ্লেট প্রযোজ্য নয়। ম্যানুয়ালি ভ্যালু প্রদান করুন।")).toBeTruthy();
+  });
+
+  it("warns before a change withdraws a verified report's signature, and saves an unchanged one without asking", async () => {
+    handlers.saveDiagnosticResultsAction = () => ok(null);
+    const dialog = await openEntry(reportOrder("VERIFIED", true));
+    const save = within(dialog).getByRole("button", { name: "ফলাফল সংরক্ষণ করুন (Save Results)" });
+    fireEvent.change(within(dialog).getByLabelText("Hemoglobin (Hb)"), { target: { value: "9.4" } });
+    fireEvent.click(save);
+    const warning = await screen.findByRole("alertdialog");
+    expect(within(warning).getByText(/ডাক্তারের স্বাক্ষর বাতিল হবে/)).toBeTruthy();
+    fireEvent.click(within(warning).getByRole("button", { name: "বাতিল" }));
+    expect(callsOf("saveDiagnosticResultsAction")).toEqual([]);
+
+    fireEvent.change(within(dialog).getByLabelText("Hemoglobin (Hb)"), { target: { value: "9.1" } });
+    fireEvent.click(save);
+    expect(await screen.findByText("ল্যাব ফলাফল ও ফাইন্ডিংস সফলভাবে সংরক্ষিত হয়েছে।")).toBeTruthy();
+    expect(callsOf("saveDiagnosticResultsAction")).toHaveLength(2);
+  });
+
+  it("shows the service's refusal and keeps the dialog open with what was typed", async () => {
+    handlers.saveDiagnosticResultsAction = () => ({ success: false, error: "Result does not match this order." });
+    const dialog = await openEntry(reportOrder("PROCESSING", false));
+    fireEvent.change(within(dialog).getByLabelText("Platelet Count"), { target: { value: "250" } });
+    fireEvent.click(within(dialog).getByRole("button", { name: "ফলাফল সংরক্ষণ করুন (Save Results)" }));
+    expect(await screen.findByText("Result does not match this order.")).toBeTruthy();
+    expect((within(dialog).getByLabelText("Platelet Count") as HTMLInputElement).value).toBe("250");
+  });
+
+  it.each([
+    ["PROCESSING", false, /^Pending VerificationConsultant Clinical Pathologist$/],
+    ["DELIVERED", true, /^Dr\. Nasrin AkterElectronically Authorized 01 Sept? 2026$/],
+  ] as const)("prints the %s report on the letterhead with ranges for the patient and the signature by state", async (status, stored, signature) => {
+    orders = [reportOrder(status, stored)];
+    render(<LabPage />);
+    const report = await screen.findByRole("article", { name: "Laboratory report" });
+    expect(within(report).getByText("DEPARTMENT OF DIAGNOSTIC PATHOLOGY & RADIOLOGY")).toBeTruthy();
+    expect(within(report).getByText("Dr. Kamal Uddin")).toBeTruthy();
+    expect(within(report).getByText("Fever for 5 days")).toBeTruthy();
+    expect(within(report).getByText("Method:").parentElement!.textContent).toBe("Method: Digital High-Frequency Radiography (P/A View)");
+    const hb = within(report).getByText("Hemoglobin (Hb)").closest("tr")!;
+    expect(within(hb).getByText("12.0 - 15.0")).toBeTruthy();
+    if (stored) {
+      expect(hb.className).toBe("lb-report-abnormal");
+      expect(within(hb).getByText("OUT OF RANGE")).toBeTruthy();
+      expect(within(report).getByText(/IMPRESSION: Normal radiological study of chest\./).textContent).toContain("\n");
+    } else {
+      expect(within(report).getAllByText("অপেক্ষমান (Pending)")).toHaveLength(2);
+      expect(within(report).getByText(/^বিবরণমূলক রিপোর্ট অপেক্ষমান/)).toBeTruthy();
+      expect(within(report).queryByText("OUT OF RANGE")).toBeNull();
+    }
+    expect(report.querySelector(".vh-print-signature")!.textContent).toMatch(signature);
+    expect(screen.queryByRole("button", { name: "ফলাফল এন্ট্রি / সম্পাদন" }) === null).toBe(status === "DELIVERED");
   });
 });

@@ -13,6 +13,7 @@ import { LabWorkflowGuide } from "./LabWorkflowGuide";
 import { NewOrderDialog } from "./NewOrderDialog";
 import { OrderDetail, type OrderStep } from "./OrderDetail";
 import { OrderWorklist } from "./OrderWorklist";
+import { ResultEntryDialog } from "./ResultEntryDialog";
 import { SampleLabelSheet } from "./SampleLabelSheet";
 import { TestTariffManager } from "./TestTariffManager";
 import type { DiagnosticOrder, OrderableTest } from "./types";
@@ -41,14 +42,21 @@ function useOrderSearch(loaded: DiagnosticOrder[], text: string) {
       window.clearTimeout(timer);
     };
   }, [needsServer, text]);
-  if (!needsServer) return { shown: local, searching: false, setFound };
-  return { shown: found?.text === text ? found.orders : [], searching: found?.text !== text, setFound };
+  // After a save or a verification the orders found stay in view with their fresh state.
+  const refresh = useCallback(async () => {
+    if (!needsServer) return;
+    const r = await getDiagnosticOrders({ query: text.trim(), limit: 100 });
+    if (r.success) setFound({ text, orders: r.data.orders });
+  }, [needsServer, text]);
+  if (!needsServer) return { shown: local, searching: false, setFound, refresh };
+  return { shown: found?.text === text ? found.orders : [], searching: found?.text !== text, setFound, refresh };
 }
 
 export default function LabPage() {
   const session = useCurrentUserSession();
   const canOrder = session ? sessionAllows(session, "lab.manage") : false;
   const canHandleSamples = session ? sessionAllows(session, "lab.sample_collect") : false;
+  const canEnterResults = session ? sessionAllows(session, "lab.enter_result") : false;
 
   const [tab, setTab] = useState("orders");
   const [orders, setOrders] = useState<DiagnosticOrder[]>([]);
@@ -63,6 +71,7 @@ export default function LabPage() {
   const [doctorId, setDoctorId] = useState("");
   const [busy, setBusy] = useState<OrderStep | null>(null);
   const [labelsOf, setLabelsOf] = useState<DiagnosticOrder | null>(null);
+  const [entryOf, setEntryOf] = useState<DiagnosticOrder | null>(null);
   const { toast, showToast } = useToast();
   const search = useOrderSearch(orders, query);
 
@@ -167,6 +176,9 @@ export default function LabPage() {
       if (r.success) {
         applyChange(order.id, { status: "VERIFIED" });
         showToast("Diagnostic report verified and locked successfully.");
+        // The signature block needs the verifier and time the service stored.
+        void reloadOrders(order.id);
+        void search.refresh();
       } else {
         showToast(r.error || "Failed to verify diagnostic report", "error");
       }
@@ -238,8 +250,10 @@ export default function LabPage() {
                   order={selected}
                   busy={busy}
                   canHandleSamples={canHandleSamples}
+                  canEnterResults={canEnterResults}
                   canVerify={canOrder}
                   onCollect={() => void collect(selected)}
+                  onEnterResults={() => setEntryOf(selected)}
                   onDeliver={() => void deliver(selected)}
                   onVerify={() => void verify(selected)}
                   onPrintLabels={() => setLabelsOf(selected)}
@@ -270,6 +284,19 @@ export default function LabPage() {
         }}
         showToast={showToast}
       />
+      {entryOf ? (
+        <ResultEntryDialog
+          key={entryOf.id}
+          order={entryOf}
+          onClose={() => setEntryOf(null)}
+          onSaved={() => {
+            setEntryOf(null);
+            void reloadOrders(entryOf.id);
+            void search.refresh();
+          }}
+          showToast={showToast}
+        />
+      ) : null}
       {labelsOf ? <SampleLabelSheet order={labelsOf} /> : null}
       {toast}
     </div>

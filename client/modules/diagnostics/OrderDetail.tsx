@@ -1,7 +1,6 @@
-import type { ReactNode } from "react";
-import { formatDateBDT } from "../../core/format";
 import { Badge, Button } from "../../core/ui";
-import { detailStatusTone, doctorName, orderSteps, sampleLabels, taka } from "./lab-rules";
+import { detailStatusTone, orderSteps, sampleLabels } from "./lab-rules";
+import { LabReport } from "./LabReport";
 import type { DiagnosticOrder } from "./types";
 
 export type OrderStep = "collect" | "verify" | "deliver";
@@ -11,14 +10,15 @@ export function OrderDetail(props: {
   order: DiagnosticOrder;
   busy: OrderStep | null;
   canHandleSamples: boolean;
+  canEnterResults: boolean;
   canVerify: boolean;
   onCollect: () => void;
+  onEnterResults: () => void;
   onVerify: () => void;
   onDeliver: () => void;
   onPrintLabels: () => void;
-  children?: ReactNode;
 }) {
-  const { order, busy, canHandleSamples, canVerify } = props;
+  const { order, busy, canHandleSamples, canEnterResults, canVerify } = props;
   const steps = orderSteps(order);
   const labels = order.barcode ? sampleLabels(order) : [];
   return (
@@ -33,6 +33,11 @@ export function OrderDetail(props: {
               {busy === "collect" ? "বারকোড তৈরি হচ্ছে..." : "নমুনা গ্রহণ ও বারকোড"}
             </Button>
           ) : null}
+          {canEnterResults && steps.enterResults ? (
+            <Button size="sm" variant="secondary" disabled={busy !== null} onClick={props.onEnterResults}>
+              ফলাফল এন্ট্রি / সম্পাদন
+            </Button>
+          ) : null}
           {canVerify && steps.verify ? (
             <Button size="sm" variant="secondary" loading={busy === "verify"} disabled={busy !== null} onClick={props.onVerify}>
               {busy === "verify" ? "যাচাই হচ্ছে..." : "ডাক্তার অনুমোদন ও স্বাক্ষর"}
@@ -43,6 +48,9 @@ export function OrderDetail(props: {
               {busy === "deliver" ? "ডেলিভারি হচ্ছে..." : "রিপোর্ট ডেলিভারি সম্পন্ন"}
             </Button>
           ) : null}
+          <Button size="sm" variant="secondary" onClick={() => window.print()}>
+            প্রিন্ট রিপোর্ট
+          </Button>
         </div>
       </header>
 
@@ -57,69 +65,7 @@ export function OrderDetail(props: {
         ) : null}
       </div>
 
-      {props.children ?? <OrderSummary order={order} />}
+      <LabReport order={order} />
     </section>
-  );
-}
-
-function OrderSummary({ order }: { order: DiagnosticOrder }) {
-  const p = order.patient;
-  return (
-    <div className="lb-summary">
-      <dl className="lb-facts">
-        <div>
-          <dt>Patient</dt>
-          <dd>{p ? `${p.full_name} (${p.patient_code})` : "N/A"}</dd>
-        </div>
-        <div>
-          <dt>Gender / Age</dt>
-          <dd>
-            {p?.gender || "N/A"}
-            {p?.age != null ? ` • ${p.age} years` : ""}
-          </dd>
-        </div>
-        <div>
-          <dt>Referred By</dt>
-          <dd>{order.doctor ? doctorName(order.doctor.full_name) : "Self / Medical Officer"}</dd>
-        </div>
-        <div>
-          <dt>Ordered</dt>
-          <dd>{formatDateBDT(order.created_at)}</dd>
-        </div>
-      </dl>
-      {order.clinical_notes ? (
-        <p>
-          <strong>Clinical Indication / Notes:</strong> {order.clinical_notes}
-        </p>
-      ) : null}
-      <table className="vh-table lb-tests">
-        <thead>
-          <tr>
-            <th>Investigation</th>
-            <th>Code</th>
-            <th>Specimen</th>
-            <th>Status</th>
-            <th className="lb-num">Fee</th>
-          </tr>
-        </thead>
-        <tbody>
-          {order.tests.map((t) => (
-            <tr key={t.id}>
-              <td>{t.test_name}</td>
-              <td className="vh-mono">{t.test_code}</td>
-              <td>{t.sample?.specimen_type || t.specimen_type}</td>
-              <td>{t.status}</td>
-              <td className="lb-num">{taka(t.price)}</td>
-            </tr>
-          ))}
-        </tbody>
-        <tfoot>
-          <tr>
-            <th colSpan={4}>Total</th>
-            <th className="lb-num">{taka(order.total_amount)}</th>
-          </tr>
-        </tfoot>
-      </table>
-    </div>
   );
 }

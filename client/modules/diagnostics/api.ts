@@ -1,4 +1,5 @@
 import { callAction } from "../../core/backend/actions";
+import type { ResultSave } from "./result-entry";
 import type { DiagnosticCategory, DiagnosticOrder, DiagnosticTest, OrderableTest, OrderStatus } from "./types";
 
 // The diagnostic catalogue's actions, typed; every screen of this folder reaches the service through here.
@@ -55,3 +56,5 @@ export const deliverDiagnosticOrder = (orderId: string) => callAction<null>("del
 
 export const verifyDiagnosticReport = (orderId: string, pathologistRemarks: string) =>
   callAction<{ verified: boolean }>("verifyDiagnosticReportAction", { orderId, pathologistRemarks });
+
+export const saveDiagnosticResults = (input: ResultSave) => callAction<null>("saveDiagnosticResultsAction", input);
