@@ -1,4 +1,4 @@
-import { readFileSync } from "node:fs";
+import { readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { createAccount, newOrganization, sql } from "./support/accounts";
 import { expect, signIn, test } from "./support/fixtures";
@@ -87,6 +87,9 @@ test.describe("laboratory report", () => {
     });
     expect(fit).toMatchObject({ clipped: 0, bengali: true, font: "14.6667px" }); // 11 pt
     expect(fit.right).toBeLessThanOrEqual(fit.width);
+    const screenshot = join(RESULTS, "lab-report-print.png");
+    await page.screenshot({ path: screenshot, fullPage: true });
+    expect(statSync(screenshot).size).toBeGreaterThan(10_000);
     const pdf = join(RESULTS, "lab-report.pdf");
     await page.pdf({ path: pdf, format: "A4", printBackground: true });
     const text = readFileSync(pdf, "latin1");
