@@ -36,6 +36,7 @@ export const pages: Record<string, PageLoader> = {
   "/docs/presentation": () => import("./public/PresentationPage"),
   "/app/accounting": () => import("./modules/finance/AccountingPage"),
   "/app/billing": () => import("./modules/billing/BillingPage"),
+  "/app/billing/reconciliation": () => import("./modules/billing/ReconciliationPage"),
   "/_not-found": () => import("./core/NotFoundPage"),
   "/404": () => import("./core/NotFoundPage"),
 };

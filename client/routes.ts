@@ -97,7 +97,7 @@ const staffRoutes: RouteDef[] = [
   staff("/app/settings/hardware", "Hardware", "settings.view", { group: "Finance & Enterprise ERP", label: "Hardware & Devices" }),
   staff("/app/settings", "Settings", "settings.view", { group: "Finance & Enterprise ERP", label: "Settings & Audit Logs" }),
   staff("/app", "Dashboard"),
-  staff("/app/billing/reconciliation", "Reconciliation", "billing.view"),
+  staff("/app/billing/reconciliation", "Reconciliation", "payments.reconcile"),
   staff("/app/patients/preview", "Patient 360", "patients.view"),
   staff("/app/settings/security", "Security"),
   staff("/app/settings/notifications", "Notifications", "notifications.view"),

@@ -1,35 +1,7 @@
 import { randomBytes } from "node:crypto";
 import { createAccount, newOrganization, sql } from "./support/accounts";
+import { issueInvoice } from "./support/billing";
 import { expect, signIn, test } from "./support/fixtures";
-import { runInfo } from "./support/run-info";
-
-// An invoice issued the way the counter issues it, through the service itself.
-async function issueInvoice(email: string, password: string, patientId: string): Promise<string> {
-  const { serviceURL } = runInfo();
-  const signedIn = await fetch(`${serviceURL}/auth/v1/token?grant_type=password`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email, password }),
-  });
-  const token = ((await signedIn.json()) as { access_token: string }).access_token;
-  const res = await fetch(`${serviceURL}/api/v1/actions/createInvoiceAction`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
-    body: JSON.stringify({
-      patientId,
-      items: [
-        { category: "LAB", itemName: "CBC (Complete Blood Count)", unitPrice: 400, quantity: 1 },
-        { category: "XRAY", itemName: "X-Ray Chest PA View", unitPrice: 500, quantity: 1 },
-      ],
-      initialPaymentAmount: 300,
-      paymentMethod: "CASH",
-      noReferral: true,
-    }),
-  });
-  const body = (await res.json()) as { success: boolean; error?: string; data: { invoice_number: string } };
-  expect(body.success, body.error).toBe(true);
-  return body.data.invoice_number;
-}
 
 // This file's own organisation: its invoices are the only ones the ledger lists.
 let ORG = "";

@@ -1,23 +1,39 @@
 import { useCallback, useEffect, useState } from "react";
 import { formatTakaAmount } from "../../core/format";
+import { sessionAllows } from "../../core/session";
 import { useCurrentUserSession } from "../../core/use-session";
 import { Badge, Button, DataTable, PageHeader, Tabs, TextField, useToast, type Column } from "../../core/ui";
+import { CashRegisterCards, type CashCardLabels } from "./CashRegisterCards";
+import { CollectDueDialog } from "./CollectDueDialog";
 import { DeleteInvoiceDialog } from "./DeleteInvoiceDialog";
 import { EditInvoiceDialog } from "./EditInvoiceDialog";
 import { getCashierAuthorizationStatus, getInvoices, toggleCashierEditAuthorization } from "./invoice-api";
 import { canEditBills, filterInvoices, isSuperAdmin, STATUS_TABS, statusTone } from "./invoice-rules";
 import type { Invoice, InvoiceStatus } from "./invoice-types";
 import { InvoiceDetailPanel } from "./InvoiceDetailPanel";
+import { getCashRegisterSummary, type CashRegisterSummary } from "./payment-api";
 import { VoidInvoiceDialog } from "./VoidInvoiceDialog";
 import "./invoices.css";
+import "./payments.css";
 
-type Open = { kind: "edit" | "void" | "delete"; invoice: Invoice } | null;
+type Open = { kind: "edit" | "void" | "delete" | "collect"; invoice: Invoice } | null;
+
+const CARD_LABELS: CashCardLabels = {
+  invoiced: "Today's Invoiced",
+  activeCount: (count) => `${count} Active Bills`,
+  cash: ["Cash Collected", "Physical cash register"],
+  digital: ["MFS (bKash/Nagad)", "Digital gateway receipts"],
+  total: ["Total Collected", "Settled today"],
+};
+
+const collectable = (i: Invoice) => !i.is_voided && i.due_amount > 0;
 
 export default function BillingPage() {
   const session = useCurrentUserSession();
   const roles = session?.roles ?? [];
   const [status, setStatus] = useState<"ALL" | InvoiceStatus>("ALL");
   const [invoices, setInvoices] = useState<Invoice[]>([]);
+  const [summary, setSummary] = useState<CashRegisterSummary | null>(null);
   const [cashierCanEdit, setCashierCanEdit] = useState(false);
   const [loading, setLoading] = useState(true);
   const [loadError, setLoadError] = useState("");
@@ -33,8 +49,13 @@ export default function BillingPage() {
     async (selectFirst: boolean) => {
       setLoading(true);
       try {
-        const [list, cashier] = await Promise.all([getInvoices(status === "ALL" ? undefined : status), getCashierAuthorizationStatus()]);
+        const [list, cashier, register] = await Promise.all([
+          getInvoices(status === "ALL" ? undefined : status),
+          getCashierAuthorizationStatus(),
+          getCashRegisterSummary(),
+        ]);
         if (cashier.success) setCashierCanEdit(cashier.data.cashierCanEditBills);
+        setSummary(register.success ? register.data.summary : null);
         if (list.success) {
           setInvoices(list.data.invoices);
           setLoadError("");
@@ -125,6 +146,11 @@ export default function BillingPage() {
           >
             ⎙
           </Button>
+          {collectable(i) ? (
+            <Button variant="success" size="sm" onClick={() => setOpen({ kind: "collect", invoice: i })}>
+              Collect Due
+            </Button>
+          ) : null}
           {superAdmin ? (
             <Button variant="ghost" size="sm" icon="trash" title="Delete Bill (Super Admin Only)" aria-label="Delete Bill (Super Admin Only)"
               onClick={() => setOpen({ kind: "delete", invoice: i })} />
@@ -148,10 +174,16 @@ export default function BillingPage() {
                   {cashierCanEdit ? "✓ Cashier Edit: Allowed" : "🔒 Cashier Edit: Restricted"}
                 </Button>
               ) : null}
+              {session && sessionAllows(session, "payments.reconcile") ? (
+                <a className="vh-btn vh-btn-secondary vh-btn-md" href="/app/billing/reconciliation">
+                  Cash Reconciliation
+                </a>
+              ) : null}
               <Button variant="secondary" icon="refresh" title="Refresh billing data" aria-label="Refresh billing data" onClick={() => void load(true)} />
             </>
           }
         />
+        {summary ? <CashRegisterCards summary={summary} labels={CARD_LABELS} /> : null}
       </div>
       <div className="inv-layout">
         <section className="inv-ledger vh-no-print">
@@ -182,6 +214,13 @@ export default function BillingPage() {
           invoice={open.invoice}
           onClose={() => setOpen(null)}
           onSaved={() => finished("ইনভয়েস বিল সফলভাবে পরিমার্জন ও আপডেট করা হয়েছে (Bill Updated Successfully)")}
+        />
+      ) : null}
+      {open?.kind === "collect" ? (
+        <CollectDueDialog
+          invoice={open.invoice}
+          onClose={() => setOpen(null)}
+          onCollected={() => finished("Payment collected and recorded in cash register.")}
         />
       ) : null}
       {open?.kind === "void" ? <VoidInvoiceDialog invoice={open.invoice} onClose={() => setOpen(null)} onVoided={finished} /> : null}

@@ -2,12 +2,12 @@ import { useEffect, useRef, useState, type FormEvent } from "react";
 import { getDhakaDateString } from "../../core/dhaka";
 import { newRequestId } from "../../core/backend/request-id";
 import { Alert, Button, Dialog, FormDialogFooter, TextField } from "../../core/ui";
+import { formatPaisa } from "../../core/money";
 import { getNextVoucherNumber, postJournalEntry } from "./api";
 import {
   buildVoucherRequest,
   emptyVoucherForm,
   emptyVoucherLine,
-  formatPaisa,
   setLineAmount,
   voucherTotals,
   type VoucherForm,

@@ -5,33 +5,11 @@ import {
   journalLineText,
   matchesAccountSearch,
   setLineAmount,
-  toPaisa,
   voucherTotals,
   type VoucherLineDraft,
 } from "./ledger-rules";
 
 const line = (debit: string, credit: string, accountId = "a"): VoucherLineDraft => ({ ...emptyVoucherLine(), accountId, debit, credit });
-
-describe("toPaisa", () => {
-  it.each([
-    ["100.005", 10001],
-    ["100.00", 10000],
-    ["0.1", 10],
-    ["12.3", 1230],
-    [" 7 ", 700],
-    ["0.0049999", 0],
-    ["1e-7", 0],
-    ["-5", -500],
-    ["", 0],
-    ["  ", 0],
-  ])("reads %j as %d paisa, rounding the third decimal half up like the ledger", (typed, paisa) => {
-    expect(toPaisa(typed)).toBe(paisa);
-  });
-
-  it.each(["abc", "1e21", "12..5"])("gives no amount for %j", (typed) => {
-    expect(toPaisa(typed)).toBeNaN();
-  });
-});
 
 describe("voucher totals", () => {
   it("balances 0.10 + 0.20 against 0.30 although the floating sums differ", () => {

@@ -7,8 +7,12 @@ namespace vhms::billing {
 void register_tariff_actions(ActionRegistry& registry);
 void register_invoice_actions(ActionRegistry& registry);
 void register_cashier_authorization_actions(ActionRegistry& registry);
+void register_payment_actions(ActionRegistry& registry);
 
 // Invoices of the demo patients in every status, with their entries; repeatable.
 void seed_invoice_demo(db::Connection& owner);
+// Today's payments in several channels and gateway intents of each provider and status;
+// repeatable.
+void seed_payment_demo(db::Connection& owner);
 
 }  // namespace vhms::billing

@@ -8,6 +8,7 @@ void register_billing_actions(ActionRegistry& registry) {
     register_tariff_actions(registry);
     register_invoice_actions(registry);
     register_cashier_authorization_actions(registry);
+    register_payment_actions(registry);
 }
 
 }  // namespace vhms::billing

@@ -41,6 +41,7 @@ void seed_billing_demo(db::Connection& owner) {
             db::Params(hospital_organization_id(), t.code, t.name, t.category, t.price, t.unit,
                        t.description ? std::optional<std::string>(t.description) : std::nullopt, t.active));
     seed_invoice_demo(owner);
+    seed_payment_demo(owner);
 }
 
 }  // namespace vhms::billing

@@ -6,6 +6,20 @@
 #include "modules/finance/ledger.hpp"
 
 namespace vhms::billing {
+namespace {
+
+void refuse_recorded_gateway_transaction(db::Transaction& tx, std::string_view org_id,
+                                         const std::optional<std::string>& gateway_transaction_id) {
+    if (!gateway_transaction_id) return;
+    const auto earlier = tx.exec(
+        "SELECT receipt_number FROM payments WHERE organization_id = $1 AND gateway_transaction_id = $2", org_id,
+        *gateway_transaction_id);
+    if (!earlier.empty())
+        throw ActionError("Gateway transaction " + *gateway_transaction_id + " is already recorded on receipt " +
+                          earlier[0].str(0) + ". Check the transaction ID.");
+}
+
+}  // namespace
 
 RecordedPayment record_invoice_payment(db::Transaction& tx, std::string_view org_id, const InvoiceRow& invoice,
                                        const PaymentInput& payment) {
@@ -16,6 +30,7 @@ RecordedPayment record_invoice_payment(db::Transaction& tx, std::string_view org
     if (payment.amount > invoice.due)
         throw ActionError("The payment (" + payment.amount.to_string() + ") exceeds the amount due (" +
                           invoice.due.to_string() + ") on invoice " + invoice.invoice_number + ".");
+    refuse_recorded_gateway_transaction(tx, org_id, payment.gateway_transaction_id);
 
     const std::string today = dhaka_date_string();
     const std::string receipt =
@@ -31,11 +46,11 @@ RecordedPayment record_invoice_payment(db::Transaction& tx, std::string_view org
          .source_module = "BILLING",
          .posted_by = payment.cashier_id});
     tx.exec("INSERT INTO payments (id, organization_id, invoice_id, patient_id, receipt_number, payment_method, amount, "
-            " payment_date, gateway_transaction_id, cashier_id, notes, journal_entry_id) "
-            "VALUES ($1::uuid, $2, $3::uuid, $4::uuid, $5, $6, $7::numeric, $8::date, $9, nullif($10, '')::uuid, "
-            " nullif($11, ''), $12::uuid)",
-            payment_id, org_id, invoice.id, invoice.patient_id, receipt, payment.payment_method, payment.amount, today,
-            payment.gateway_transaction_id, payment.cashier_id, payment.notes, posted.entry_id);
+            " gateway_transaction_id, cashier_id, notes, journal_entry_id, request_id) "
+            "VALUES ($1::uuid, $2, $3::uuid, $4::uuid, $5, $6, $7::numeric, $8, nullif($9, '')::uuid, "
+            " nullif($10, ''), $11::uuid, $12::uuid)",
+            payment_id, org_id, invoice.id, invoice.patient_id, receipt, payment.payment_method, payment.amount,
+            payment.gateway_transaction_id, payment.cashier_id, payment.notes, posted.entry_id, payment.request_id);
     const auto updated = tx.exec(
         "UPDATE invoices SET paid_amount = paid_amount + $2::numeric, due_amount = due_amount - $2::numeric, "
         " status = CASE WHEN due_amount - $2::numeric <= 0 THEN 'PAID' ELSE 'PARTIAL' END, updated_at = now() "

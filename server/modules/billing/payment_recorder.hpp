@@ -17,6 +17,7 @@ struct PaymentInput {
     std::optional<std::string> gateway_transaction_id;
     std::string cashier_id;
     std::string notes;
+    std::optional<std::string> request_id;  // the page's key for one collection
 };
 
 struct RecordedPayment {
@@ -32,8 +33,8 @@ struct RecordedPayment {
 // Inside the caller's transaction, on an invoice it has locked (lock_invoice): the receipt
 // numbered from the organisation's series for the Dhaka year, the payment's own journal entry
 // (the channel's account against the patients' receivable) and the invoice's new paid amount,
-// due and status. Refuses a voided invoice, an amount not above 0 or above the due, and a
-// channel the ledger does not know.
+// due and status. Refuses a voided invoice, an amount not above 0 or above the due, a channel
+// the ledger does not know and a gateway transaction already recorded in the organisation.
 RecordedPayment record_invoice_payment(db::Transaction& tx, std::string_view org_id, const InvoiceRow& invoice,
                                        const PaymentInput& payment);
 
