@@ -16,7 +16,7 @@ const columns: Column<PaymentIntent>[] = [
   { key: "amount", header: "টাকার পরিমাণ", align: "right", render: (i) => formatCurrencyBDT(i.payable_amount) },
   { key: "transaction", header: "ট্রানজ্যাকশন আইডি", render: (i) => i.provider_transaction_id || "—" },
   { key: "status", header: "স্ট্যাটাস", render: (i) => <Badge tone={intentStatusTone(i.status)}>{i.status}</Badge> },
-  { key: "created", header: "তারিখ ও সময়", render: (i) => new Date(i.created_at).toLocaleString("en-GB") },
+  { key: "created", header: "তারিখ ও সময়", render: (i) => new Date(i.created_at).toLocaleString("en-GB", { timeZone: "Asia/Dhaka" }) },
 ];
 
 export function GatewayIntentsTab({ intents, loading, provider, onProvider }: {
