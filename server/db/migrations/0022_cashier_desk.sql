@@ -23,7 +23,8 @@ CREATE TABLE payment_intents (
     provider_transaction_id text CHECK (length(provider_transaction_id) <= 120),
     created_at timestamptz NOT NULL DEFAULT clock_timestamp(),
     UNIQUE (organization_id, intent_reference),
-    FOREIGN KEY (organization_id, invoice_id) REFERENCES invoices (organization_id, id)
+    -- An unpaid invoice purged by a super administrator leaves its intents without it.
+    FOREIGN KEY (organization_id, invoice_id) REFERENCES invoices (organization_id, id) ON DELETE SET NULL (invoice_id)
 );
 CREATE INDEX payment_intents_org_created_idx ON payment_intents (organization_id, created_at DESC, id DESC);
 CREATE INDEX payment_intents_provider_idx ON payment_intents (organization_id, provider, created_at DESC, id DESC);

@@ -180,6 +180,16 @@ TEST_F(CashRegister, IntentsAreTheNewestFiftyOfTheOrganisationByProvider) {
     for (const Json& i : bkash) EXPECT_EQ(i["provider"], "BKASH");
 
     EXPECT_EQ(call("getPaymentIntentsAction", Json::object(), desk)["success"], false);
+
+    // A super administrator purging an unpaid bill keeps its intents, without the bill.
+    const std::string unpaid = due_invoice(400);
+    owner.exec("INSERT INTO payment_intents (organization_id, intent_reference, invoice_id, payable_amount, provider, "
+               " status) VALUES ($1, 'PI-UNPAID', $2::uuid, 400, 'BKASH', 'PENDING')",
+               db::Params(org, unpaid));
+    ok("deleteInvoiceAction", {{"invoiceId", unpaid}, {"reason", "Entered twice"}}, root);
+    EXPECT_EQ(count("SELECT count(*) FROM invoices WHERE id = $1::uuid", db::Params(unpaid)), 0);
+    EXPECT_EQ(text("SELECT coalesce(invoice_id::text, 'none') FROM payment_intents WHERE intent_reference = 'PI-UNPAID'"),
+              "none");
 }
 
 using DrawerCloseout = PaymentFixture;
