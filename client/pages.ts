@@ -33,6 +33,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/patients/preview": () => import("./modules/patients/Patient360Page"),
   "/app/lab": () => import("./modules/diagnostics/LabPage"),
   "/app/beds": () => import("./modules/inpatient/BedsPage"),
+  "/app/ipd": () => import("./modules/ipd/IpdConsolePage"),
   "/docs/presentation": () => import("./public/PresentationPage"),
   "/app/accounting": () => import("./modules/finance/AccountingPage"),
   "/app/billing": () => import("./modules/billing/BillingPage"),

@@ -14,6 +14,7 @@
 #include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/finance/finance_module.hpp"
 #include "modules/inpatient/inpatient_module.hpp"
+#include "modules/ipd/ipd_module.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
 #include "modules/public/public_module.hpp"
@@ -70,6 +71,7 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     billing::register_billing_actions(p.actions);
     finance::register_finance_actions(p.actions);
     inpatient::register_inpatient_actions(p.actions);
+    ipd::register_ipd_actions(p.actions);
 
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);

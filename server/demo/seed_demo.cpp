@@ -7,6 +7,7 @@
 #include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/finance/finance_module.hpp"
 #include "modules/inpatient/inpatient_module.hpp"
+#include "modules/ipd/ipd_module.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
 
@@ -19,6 +20,7 @@ void seed_demo(db::Connection& owner) {
     diagnostics::seed_diagnostics_demo(owner);
     finance::seed_finance_demo(owner);
     inpatient::seed_inpatient_demo(owner);
+    ipd::seed_ipd_demo(owner);
     // After the ledger's own demo, which seeds its vouchers only into an empty journal.
     billing::seed_billing_demo(owner);
     log::info("demo.seeded", {{"organization", hospital_organization_id()}});

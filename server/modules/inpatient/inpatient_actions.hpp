@@ -8,6 +8,10 @@ namespace vhms::inpatient {
 
 inline Caller caller_of(const ActionContext& ctx) { return {ctx.org_id(), ctx.user_id()}; }
 
+// A claim-module token reaches the desk as its text, never as the token: every action that
+// claims, moves or releases a unit is registered through this.
+ActionHandler with_refusal_texts(ActionHandler handler);
+
 Json get_bed_inventory(ActionContext& ctx, const Json& args);
 Json update_bed_status(ActionContext& ctx, const Json& args);
 Json update_cabin_status(ActionContext& ctx, const Json& args);

@@ -4,8 +4,6 @@
 #include "modules/inpatient/unit_rules.hpp"
 
 namespace vhms::inpatient {
-namespace {
-// A claim-module token reaches the desk as its text, never as the token.
 ActionHandler with_refusal_texts(ActionHandler handler) {
     return [handler = std::move(handler)](ActionContext& ctx, const Json& args) {
         try {
@@ -16,6 +14,7 @@ ActionHandler with_refusal_texts(ActionHandler handler) {
     };
 }
 
+namespace {
 void add(ActionRegistry& r, const char* name, const char* permission, const char* fallback, ActionHandler handler) {
     r.add(name, {permission, "401 Unauthorized", fallback}, with_refusal_texts(std::move(handler)));
 }

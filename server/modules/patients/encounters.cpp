@@ -1,5 +1,6 @@
 #include "modules/patients/encounters.hpp"
 
+#include "core/args.hpp"
 #include "modules/patients/numbering.hpp"
 
 namespace vhms::patients {
@@ -45,13 +46,30 @@ OpenedVisit open_ipd_visit(ActionContext& ctx, const IpdVisitRequest& r) {
     visit.id = ctx.tx
                    .exec(
                        "INSERT INTO patient_visits (organization_id, patient_id, episode_id, visit_number, visit_type, "
-                       " status, doctor_id, chief_complaint, admission_type, consultant_name, admitted_at, created_by) "
+                       " status, doctor_id, chief_complaint, admission_type, consultant_name, admitted_at, created_by, "
+                       " department_id, request_id) "
                        "VALUES ($1, $2::uuid, $3::uuid, $4, 'IPD', 'ACTIVE', $5::uuid, $6, $7, $8, now(), "
-                       " nullif($9, '')::uuid) RETURNING id",
+                       " nullif($9, '')::uuid, $10::uuid, $11::uuid) RETURNING id",
                        ctx.org_id(), r.patient_id, visit.episode_id, visit.visit_number, r.doctor_id, r.chief_complaint,
-                       r.admission_type, r.consultant_name, ctx.user_id())[0]
+                       r.admission_type, r.consultant_name, ctx.user_id(), r.department_id, r.request_id)[0]
                    .str(0);
     return visit;
+}
+
+std::optional<LockedIpdVisit> lock_active_ipd_visit(ActionContext& ctx, std::string_view visit_id,
+                                                    const std::optional<std::string>& patient_id) {
+    if (!args::is_uuid(visit_id) || (patient_id && !args::is_uuid(*patient_id))) return std::nullopt;
+    const auto r = ctx.tx.exec(
+        "SELECT id, patient_id, visit_number FROM patient_visits WHERE id = $1::uuid AND organization_id = $2 "
+        " AND visit_type = 'IPD' AND status = 'ACTIVE' AND ($3::uuid IS NULL OR patient_id = $3::uuid) FOR UPDATE",
+        visit_id, ctx.org_id(), patient_id);
+    if (r.empty()) return std::nullopt;
+    return LockedIpdVisit{r[0].str(0), r[0].str(1), r[0].str(2)};
+}
+
+void end_ipd_visit(ActionContext& ctx, const std::string& visit_id) {
+    ctx.tx.exec("UPDATE patient_visits SET status = 'DISCHARGED', discharged_at = now() WHERE id = $1::uuid",
+                visit_id);
 }
 
 }  // namespace vhms::patients

@@ -44,6 +44,13 @@ enum class Record {
     bed_assignment,  // active, of another patient
     invoice,            // "UNPAID", of the patient, with no charge entry yet
     deletable_invoice,  // the same, for deleteInvoiceAction, which runs before the edit and the void
+    ipd_patient,        // registered, holding no unit
+    ipd_bed,            // vacant, in the ward, for the console's admission
+    inpatient,          // the patient of inpatient_visit
+    inpatient_visit,    // ACTIVE IPD visit holding inpatient_bed, for the console's transfer
+    inpatient_bed,
+    transfer_bed,     // vacant, in the ward
+    discharge_visit,  // ACTIVE IPD visit of another patient, holding a bed of its own
 };
 
 struct IdArgument {
@@ -99,6 +106,12 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"createDoctorScheduleAction",
          {{{"/doctorId", Record::doctor}}, {{"dayOfWeek", "MONDAY"}, {"startTime", "09:00"}, {"endTime", "12:00"}}}},
         {"createFiscalPeriodAction", {}},
+        {"createIpdAdmissionAction",
+         {{{"/patientId", Record::ipd_patient},
+           {"/bedId", Record::ipd_bed},
+           {"/departmentId", Record::department},
+           {"/doctorId", Record::doctor}},
+          {{"provisionalDiagnosis", "Enteric fever"}}}},
         {"createInvoiceAction", {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}, {{"items", invoice_items()}}}},
         {"createPrescriptionAction",
          {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/visitId", Record::visit}},
@@ -109,6 +122,9 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
            {"/services/opd/doctorId", Record::doctor},
            {"/services/opd/departmentId", Record::department}},
           {{"services", {{"opd", {{"enabled", true}}}}}}}},
+        {"dischargePatientAction",
+         {{{"/visitId", Record::discharge_visit}, {"/consultantDoctorId", Record::doctor}},
+          {{"finalDiagnosis", "Enteric fever, recovered"}}}},
         {"deliverDiagnosticOrderAction", {{{"/orderId", Record::verified_diagnostic_order}}}},
         {"deleteBedAction", {{{"/bedId", Record::spare_bed}}}},
         {"deleteCabinAction", {{{"/cabinId", Record::spare_cabin}}}},
@@ -125,12 +141,15 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"getCurrentUserSessionAction", {}},
         {"getDiagnosticTestsCatalogAction", {}},
         {"getDiagnosticOrdersAction", {{{"/patientId", Record::patient}}}},
+        // After dischargePatientAction, which stores the summary it reads.
+        {"getDischargeSummaryAction", {{{"/visitId", Record::discharge_visit}}}},
         {"getDoctorSchedulesAction", {{{"/doctorId", Record::doctor}}}},
         {"getDoctorsAction", {}},
         {"getFiscalPeriodsAction", {}},
         {"getHospitalServiceTariffsAction", {}},
         {"getIntakeDropdownOptionsAction", {}},
         {"getInvoicesAction", {{{"/patientId", Record::patient}}}},
+        {"getIpdConsoleAction", {}},
         {"getJournalEntriesAction", {}},
         {"getLiveWaitingQueueAction", {{{"/doctorId", Record::doctor}}}},
         {"getNextVoucherNumberAction", {}},
@@ -165,6 +184,12 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"transferBedAction",
          {{{"/sourceBedId", Record::bed}, {"/destinationCabinId", Record::cabin}, {"/doctorId", Record::doctor}},
           {{"reason", "Needs isolation"}}}},
+        {"transferPatientAction",
+         {{{"/visitId", Record::inpatient_visit},
+           {"/patientId", Record::inpatient},
+           {"/fromBedId", Record::inpatient_bed},
+           {"/toBedId", Record::transfer_bed}},
+          {{"reason", "Needs a cabin"}}}},
         {"updateBedAction", {{{"/bedId", Record::bed}, {"/ward_id", Record::ward}}, {{"daily_rate", 1200}}}},
         {"updateBedStatusAction", {{{"/bedId", Record::bed}}, {{"status", "VACANT"}}}},
         {"updateCabinAction", {{{"/cabinId", Record::cabin}}, {{"daily_rate", 3000}}}},

@@ -193,6 +193,34 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
     r[Record::bed_assignment] = one(
         "INSERT INTO bed_assignments (organization_id, patient_id, bed_id, notes) VALUES ($1, $2, $3, $4) RETURNING id",
         db::Params(org, inpatient, r[Record::occupied_bed], label + " stay"));
+    const auto registered = [&](const std::string& code) {
+        return one(
+            "INSERT INTO patients (organization_id, patient_code, full_name, gender) VALUES ($1, $2, $3, 'MALE') "
+            "RETURNING id",
+            db::Params(org, label + code, label + " " + code));
+    };
+    const auto ward_bed = [&](const std::string& number) {
+        return one("INSERT INTO beds (organization_id, ward_id, bed_number) VALUES ($1, $2, $3) RETURNING id",
+                   db::Params(org, r[Record::ward], label + number));
+    };
+    // An ACTIVE IPD stay of the patient in the bed.
+    const auto stay = [&](const std::string& patient, const std::string& bed, const std::string& number) {
+        const std::string visit = one(
+            "INSERT INTO patient_visits (organization_id, patient_id, visit_number, visit_type, chief_complaint) "
+            "VALUES ($1, $2, $3, 'IPD', $4) RETURNING id",
+            db::Params(org, patient, label + number, label + " admission"));
+        owner.exec("INSERT INTO bed_assignments (organization_id, visit_id, patient_id, bed_id) VALUES ($1, $2, $3, $4)",
+                   db::Params(org, visit, patient, bed));
+        owner.exec("UPDATE beds SET status = 'OCCUPIED' WHERE id = $1", db::Params(bed));
+        return visit;
+    };
+    r[Record::ipd_patient] = registered("-P3");
+    r[Record::ipd_bed] = ward_bed("-B4");
+    r[Record::inpatient] = registered("-P4");
+    r[Record::inpatient_bed] = ward_bed("-B5");
+    r[Record::inpatient_visit] = stay(r[Record::inpatient], r[Record::inpatient_bed], "-IPD1");
+    r[Record::transfer_bed] = ward_bed("-B6");
+    r[Record::discharge_visit] = stay(registered("-P5"), ward_bed("-B7"), "-IPD2");
     for (const auto& [kind, number] :
          {std::pair{Record::invoice, "-INV1"}, std::pair{Record::deletable_invoice, "-INV2"}})
         r[kind] = one(

@@ -1,27 +1,9 @@
-#include <functional>
-#include <thread>
-
 #include "integration/inpatient_support.hpp"
 
 namespace vhms::test {
 namespace {
 
-class BedRaces : public InpatientFixture {
-protected:
-    // Runs every call at once, each on its own connection, and returns the answers in order.
-    static std::vector<Json> together(const std::vector<std::function<Json()>>& calls) {
-        std::vector<Json> answers(calls.size());
-        std::vector<std::thread> desks;
-        for (std::size_t i = 0; i < calls.size(); ++i) desks.emplace_back([&, i] { answers[i] = calls[i](); });
-        for (auto& t : desks) t.join();
-        return answers;
-    }
-    static int successes(const std::vector<Json>& answers) {
-        int n = 0;
-        for (const auto& a : answers) n += a["success"] == true;
-        return n;
-    }
-};
+using BedRaces = InpatientFixture;
 
 TEST_F(BedRaces, TenDesksAdmittingIntoOneBedSeatOnePatient) {
     const std::string bed = add_bed("RACE-1");

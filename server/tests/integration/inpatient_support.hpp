@@ -1,9 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "auth/accounts.hpp"
 #include "core/hospital_profile.hpp"
@@ -86,6 +89,20 @@ protected:
     long active_assignments(const std::string& column, const std::string& id) const {
         return count("SELECT count(*) FROM bed_assignments WHERE " + column + " = $1::uuid AND status = 'ACTIVE'",
                      db::Params(id));
+    }
+
+    // Runs every call at once, each on its own connection, and returns the answers in order.
+    static std::vector<Json> together(const std::vector<std::function<Json()>>& calls) {
+        std::vector<Json> answers(calls.size());
+        std::vector<std::thread> desks;
+        for (std::size_t i = 0; i < calls.size(); ++i) desks.emplace_back([&, i] { answers[i] = calls[i](); });
+        for (auto& t : desks) t.join();
+        return answers;
+    }
+    static int successes(const std::vector<Json>& answers) {
+        int n = 0;
+        for (const auto& a : answers) n += a["success"] == true;
+        return n;
     }
 
     // A signed-in member of another organisation.
