@@ -9,7 +9,7 @@ source "$ROOT/bench/lib.sh"
 bench_start ipd
 
 bench_database vhms_bench_ipd
-bench_account bench.ipd@bench.example admin
+bench_account bench.ipd@bench.example hospital_administrator
 owner_psql <<SQL >/dev/null
 INSERT INTO wards (organization_id, name, floor_number, total_beds)
   SELECT '$ORG', 'Bench IPD Ward ' || w, w || ' Floor', 50 FROM generate_series(1, 10) w;
@@ -21,7 +21,7 @@ INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, n
   SELECT '$ORG', 'IP-' || lpad(g::text, 6, '0'), 'Bench Patient ' || g, CASE WHEN g % 2 = 0 THEN 'MALE' ELSE 'FEMALE' END,
          '0171' || lpad(g::text, 7, '0'), '0171' || lpad(g::text, 7, '0')
   FROM generate_series(1, 100000) g;
-ANALYZE;
+ANALYZE patients, beds;
 SQL
 port=$((20000 + RANDOM % 20000))
 bench_server "$port" || { say "the service did not start; skipped"; exit 0; }

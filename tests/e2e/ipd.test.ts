@@ -9,7 +9,7 @@ test.beforeAll(() => {
 
 test.describe("IPD console", () => {
   test("the ward desk admits a registered patient, moves the patient and signs the discharge", async ({ page }) => {
-    const admin = createAccount("admin", { organization: ORG });
+    const admin = createAccount("hospital_administrator", { organization: ORG });
     const ward = sql(
       "INSERT INTO wards (organization_id, name, ward_type, floor_number) VALUES (:'org', 'E2E IPD Ward', 'GENERAL', '2nd Floor') RETURNING id",
       { org: ORG },
