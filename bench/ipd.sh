@@ -37,25 +37,32 @@ export -f call
 export port token BENCH_TMP
 mkdir -p "$BENCH_TMP/answers"
 
-# p50 and p99 in ms of a file of seconds, one a line.
-percentiles() { sort -n "$1" | awk '{ v[NR] = $1 * 1000 } END { if (NR) printf "%.2f %.2f", v[int((NR + 1) / 2)], v[int(NR * 0.99 + 0.99)] }'; }
+# p50, p99 and the slowest in ms of a file of seconds, one a line.
+percentiles() {
+  sort -n "$1" | awk '{ v[NR] = $1 * 1000 } END { if (NR) printf "%.2f %.2f %.2f", v[int((NR + 1) / 2)], v[int(NR * 0.99 + 0.99)], v[NR] }'
+}
 successes() { grep -l '"success":true' "$BENCH_TMP"/answers/* 2>/dev/null | wc -l; rm -f "$BENCH_TMP"/answers/*; }
 
 # 480 of the 500 beds, each for its own patient, spread over the 100,000.
 owner_psql -c "SELECT 'IP-' || lpad((n * 200)::text, 6, '0') || ' ' || id FROM
   (SELECT id, row_number() OVER (ORDER BY bed_number) AS n FROM beds) b WHERE n <= 480" >"$BENCH_TMP/pairs"
-xargs -P 8 -L 1 bash -c 'call createIpdAdmissionAction "{\"patientId\":\" $0 \",\"bedId\":\"$1\",\"provisionalDiagnosis\":\"Bench admission\"}"' \
-  <"$BENCH_TMP/pairs" >"$BENCH_TMP/admit.times"
-admitted="$(successes)"
-read -r admit_p50 admit_p99 <<<"$(percentiles "$BENCH_TMP/admit.times")"
-say "admission with a bed, 8 desks, 100,000 patients, 500 beds: $admitted admitted, p50 $admit_p50 ms, p99 $admit_p99 ms"
+admit_all() {
+  xargs -P 8 -L 1 bash -c 'call createIpdAdmissionAction "{\"patientId\":\" $0 \",\"bedId\":\"$1\",\"provisionalDiagnosis\":\"Bench admission\"}"'
+}
+# The first 16 warm the service's connections and statements; the rest are timed.
+head -n 16 "$BENCH_TMP/pairs" | admit_all >/dev/null
+warmed="$(successes)"
+tail -n +17 "$BENCH_TMP/pairs" | admit_all >"$BENCH_TMP/admit.times"
+admitted="$(($(successes) + warmed))"
+read -r admit_p50 admit_p99 admit_max <<<"$(percentiles "$BENCH_TMP/admit.times")"
+say "admission with a bed, 8 desks, 100,000 patients, 500 beds: $admitted admitted, p50 $admit_p50 ms, p99 $admit_p99 ms, slowest $admit_max ms"
 
 owner_psql -c "SELECT id FROM patient_visits WHERE visit_type = 'IPD' AND status = 'ACTIVE'" >"$BENCH_TMP/visits"
 xargs -P 8 -L 1 bash -c 'call dischargePatientAction "{\"visitId\":\"$0\",\"finalDiagnosis\":\"Recovered\",\"consultantName\":\"Dr. Bench\",\"bmdcRegNumber\":\"A-1\",\"presentingFeatures\":\"Fever\\nCough\",\"medicationsSchedule\":[{\"name\":\"Tab. Paracetamol (500mg)\",\"dosage\":\"1+1+1\"}]}"' \
   <"$BENCH_TMP/visits" >"$BENCH_TMP/discharge.times"
 discharged="$(successes)"
-read -r discharge_p50 discharge_p99 <<<"$(percentiles "$BENCH_TMP/discharge.times")"
-say "discharge, 8 desks: $discharged discharged, p50 $discharge_p50 ms, p99 $discharge_p99 ms"
+read -r discharge_p50 discharge_p99 discharge_max <<<"$(percentiles "$BENCH_TMP/discharge.times")"
+say "discharge, 8 desks: $discharged discharged, p50 $discharge_p50 ms, p99 $discharge_p99 ms, slowest $discharge_max ms"
 
 bench_row "IPD admission with a bed, 8 desks, 100,000 patients: p50 ms" "$admit_p50" "" ""
 bench_row "IPD admission with a bed, 8 desks, 100,000 patients: p99 ms" "$admit_p99" "target 100 ms" \

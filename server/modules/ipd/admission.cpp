@@ -8,7 +8,6 @@
 #include "modules/ipd/ipd_input.hpp"
 #include "modules/patients/diagnoses.hpp"
 #include "modules/patients/encounters.hpp"
-#include "modules/patients/savepoint.hpp"
 
 namespace vhms::ipd {
 namespace {
@@ -49,15 +48,15 @@ void attribute_referral(const AdmissionInput& in) {
         throw ActionError("Referral attribution is not available yet: admit the patient without a referrer.");
 }
 
-// Recorded by clinical staff only; a diagnosis that cannot be stored does not stop the admission.
+// Recorded by clinical staff only, inside the admission: a diagnosis that cannot be stored
+// undoes the admission rather than leaving it half-written.
 void record_provisional_diagnosis(ActionContext& ctx, const std::string& patient_id, const std::string& visit_id,
                                   const std::string& name) {
     if (text::utf8_length(name) < 2) return;
     if (!ctx.has_permission("opd.consult") && !ctx.has_permission("ipd.manage") &&
         !ctx.has_permission("doctors.manage") && !ctx.has_permission("patients.edit"))
         return;
-    patients::tolerate_failure(ctx.tx, "[createIpdAdmissionAction] provisional diagnosis:",
-                               [&] { patients::record_diagnosis(ctx, patient_id, visit_id, name, "PROVISIONAL"); });
+    patients::record_diagnosis(ctx, patient_id, visit_id, name, "PROVISIONAL");
 }
 }  // namespace
 
