@@ -49,8 +49,8 @@ enum class Record {
     inpatient,          // the patient of inpatient_visit
     inpatient_visit,    // ACTIVE IPD visit holding inpatient_bed, for the console's transfer
     inpatient_bed,
-    transfer_bed,     // vacant, in the ward
-    discharge_visit,  // ACTIVE IPD visit of another patient, holding a bed of its own
+    transfer_bed,       // vacant, in the ward
+    discharge_visit,    // ACTIVE IPD visit of another patient, holding a bed of its own
 };
 
 struct IdArgument {
