@@ -18,6 +18,7 @@
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
 #include "modules/public/public_module.hpp"
+#include "modules/referrals/referrals_module.hpp"
 
 namespace vhms {
 namespace {
@@ -72,6 +73,7 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     finance::register_finance_actions(p.actions);
     inpatient::register_inpatient_actions(p.actions);
     ipd::register_ipd_actions(p.actions);
+    referrals::register_referral_actions(p.actions);
 
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);

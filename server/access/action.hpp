@@ -56,6 +56,8 @@ inline constexpr std::string_view kChangePasswordFirst =
 struct ActionOptions {
     std::string permission;  // checked before the handler runs; empty: a session is enough
     std::string unauthorized = "401 Unauthorized";
+    // For a signed-in user with no organisation, where the action words it apart; else `unauthorized`.
+    std::string no_organization;
     std::string fallback = "Failed to complete the request";
     // Answers for a signed-in user whose session is not yet complete (no organisation, a second
     // factor still to pass, a temporary password still to change): only the session actions.

@@ -70,7 +70,9 @@ Json ActionRegistry::call(std::string_view name, const Json& args, std::string_v
         }
         const Session session = sessions_.build(*conn, *auth);
         if (!session_complete(session) && !entry.options.partial_session)
-            return action_fail(entry.options.unauthorized);
+            return action_fail(session.organization_id.empty() && !entry.options.no_organization.empty()
+                                   ? entry.options.no_organization
+                                   : entry.options.unauthorized);
         // A temporary password opens nothing but the way to replace it.
         if (auth->must_change_password && !entry.options.partial_session) return action_fail(kChangePasswordFirst);
         if (!entry.options.permission.empty() && !has_permission(session, entry.options.permission))

@@ -10,6 +10,7 @@
 #include "modules/ipd/ipd_module.hpp"
 #include "modules/outpatient/outpatient_module.hpp"
 #include "modules/patients/patients_module.hpp"
+#include "modules/referrals/referrals_module.hpp"
 
 namespace vhms {
 
@@ -21,8 +22,10 @@ void seed_demo(db::Connection& owner) {
     finance::seed_finance_demo(owner);
     inpatient::seed_inpatient_demo(owner);
     ipd::seed_ipd_demo(owner);
+    referrals::seed_referrals_demo(owner);
     // After the ledger's own demo, which seeds its vouchers only into an empty journal.
     billing::seed_billing_demo(owner);
+    referrals::seed_commission_demo(owner);
     log::info("demo.seeded", {{"organization", hospital_organization_id()}});
 }
 

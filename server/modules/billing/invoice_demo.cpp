@@ -22,6 +22,7 @@ struct DemoInvoice {
     const char* paid;
     const char* method;
     const char* void_reason = nullptr;
+    bool referred = false;  // credited to the patient's referral partner
 };
 
 // Patients of the patients module's demo; one invoice in every status.
@@ -45,6 +46,21 @@ constexpr DemoInvoice kInvoices[] = {
     {"b1000000-0000-4000-8000-000000000005", "d0000000-0000-4000-8000-000000000006",
      {{"OT", "Minor OT Charge", "3000", 100}, {"MISC", "Medical Certificate Issuance", "200", 100}, {}},
      "0", nullptr, "1000", "NAGAD"},
+    // Referred patients: each commission is then taken through its own state.
+    {"b1000000-0000-4000-8000-000000000006", "d0000000-0000-4000-8000-000000000001",
+     {{"USG", "USG Whole Abdomen", "1800", 100}, {"LAB", "Lipid Profile", "1200", 100}, {"XRAY", "CT Scan Brain", "2000", 100}},
+     "500", "[Concession: ৳500] Referred patient", "4500", "CASH", nullptr, true},
+    {"b1000000-0000-4000-8000-000000000007", "d0000000-0000-4000-8000-000000000004",
+     {{"BED", "General Ward Bed Charge (Daily)", "900", 200}, {"LAB", "CBC (Complete Blood Count)", "400", 100}, {}},
+     "0", nullptr, "0", "CASH", nullptr, true},
+    {"b1000000-0000-4000-8000-000000000008", "d0000000-0000-4000-8000-000000000006",
+     {{"ECG", "ECG 12 Lead", "600", 100}, {"LAB", "HbA1c", "600", 100}, {}},
+     "0", nullptr, "1200", "BKASH", nullptr, true},
+    {"b1000000-0000-4000-8000-000000000009", "d0000000-0000-4000-8000-000000000003",
+     {{"LAB", "Thyroid Profile (T3, T4, TSH)", "800", 100}, {}, {}}, "0", nullptr, "800", "CASH", nullptr, true},
+    {"b1000000-0000-4000-8000-000000000010", "d0000000-0000-4000-8000-000000000004",
+     {{"XRAY", "X-Ray Chest PA View", "500", 100}, {"LAB", "Serum Electrolytes", "1000", 100}, {}},
+     "0", nullptr, "0", "CASH", "Entered for the wrong visit", true},
 };
 
 }  // namespace
@@ -60,7 +76,7 @@ void seed_invoice_demo(db::Connection& owner) {
                            .initial_payment = *Money::parse(d.paid),
                            .payment_method = d.method,
                            .notes = "Initial payment at invoice creation",
-                           .referral_agent_id = std::string(kNoReferral),
+                           .referral_agent_id = d.referred ? std::nullopt : std::optional(std::string(kNoReferral)),
                            .request_id = d.request_id};
         for (const auto& l : d.lines)
             if (l.name)

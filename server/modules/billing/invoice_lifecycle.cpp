@@ -3,6 +3,7 @@
 #include "core/action_error.hpp"
 #include "modules/billing/invoice_store.hpp"
 #include "modules/finance/ledger.hpp"
+#include "modules/referrals/invoice_commissions.hpp"
 
 namespace vhms::billing {
 namespace {
@@ -26,6 +27,7 @@ void void_locked(db::Transaction& tx, std::string_view org_id, const InvoiceRow&
             " voided_by = nullif($3, '')::uuid, voided_at = now(), updated_at = now() WHERE id = $1::uuid",
             invoice.id, reason, user_id);
     tx.exec("UPDATE invoice_items SET invoice_voided = true WHERE invoice_id = $1::uuid", invoice.id);
+    referrals::follow_invoice_void(tx, org_id, invoice.id, user_id);
 }
 
 }  // namespace
@@ -54,6 +56,7 @@ EditedInvoice update_invoice_atomic(db::Transaction& tx, std::string_view org_id
             " updated_at = now() WHERE id = $1::uuid",
             invoice.id, totals.subtotal, totals.discount, edit.discount_reason, totals.tax, totals.grand_total,
             edited.due, edited.status);
+    referrals::follow_invoice_edit(tx, org_id, invoice.id, totals.subtotal, totals.discount);
     return edited;
 }
 
@@ -68,11 +71,14 @@ DeletedInvoice delete_invoice_super_admin_atomic(db::Transaction& tx, std::strin
                                                  std::string_view invoice_id, std::string_view admin_id,
                                                  std::string_view reason) {
     const InvoiceRow invoice = lock_invoice(tx, org_id, invoice_id);
+    // A commission already paid out keeps its invoice on record, as payments do.
     const bool has_payments =
-        !tx.exec("SELECT 1 FROM payments WHERE invoice_id = $1::uuid LIMIT 1", invoice.id).empty();
+        !tx.exec("SELECT 1 FROM payments WHERE invoice_id = $1::uuid LIMIT 1", invoice.id).empty() ||
+        referrals::invoice_commission_paid(tx, org_id, invoice.id);
     if (!has_payments) {
         reverse_invoice_charge(tx, org_id, invoice, "Invoice " + invoice.invoice_number + " deleted: " + std::string(reason),
                                admin_id);
+        referrals::follow_invoice_void(tx, org_id, invoice.id, admin_id);
         tx.exec("DELETE FROM invoices WHERE id = $1::uuid", invoice.id);
         return {"DELETED", "Invoice deleted successfully.", invoice.invoice_number};
     }

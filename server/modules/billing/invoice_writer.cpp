@@ -7,6 +7,8 @@
 #include "core/dhaka_time.hpp"
 #include "modules/billing/invoice_store.hpp"
 #include "modules/billing/payment_recorder.hpp"
+#include "modules/referrals/invoice_commissions.hpp"
+#include "modules/referrals/referral_rules.hpp"
 
 namespace vhms::billing {
 namespace {
@@ -34,12 +36,13 @@ std::optional<IssuedInvoice> earlier_submission(db::Transaction& tx, std::string
                          .replayed = true};
 }
 
-void check_referral(const InvoiceDraft& draft) {
-    if (draft.referral_agent_id && *draft.referral_agent_id != kNoReferral)
-        // Commissions arrive with the referral agents: until then only "no referral" is accepted.
-        throw ActionError("Referral commissions are not available yet. Choose \"No Referral / Direct\" to issue the invoice.");
-    if (draft.referral_commission_rate && (*draft.referral_commission_rate < 0 || *draft.referral_commission_rate > 100))
-        throw ActionError("The commission rate must be between 0 and 100 percent.");
+// The agent the invoice credits: the one chosen at the counter, else the patient's attribution;
+// none for an explicit "no referral".
+std::optional<referrals::ResolvedReferral> resolve_referral(db::Transaction& tx, std::string_view org_id,
+                                                            const InvoiceDraft& draft) {
+    if (draft.referral_agent_id == kNoReferral) return std::nullopt;
+    return referrals::resolve_invoice_referral(tx, org_id, draft.patient_id, draft.visit_id,
+                                               {draft.referral_agent_id, draft.referral_commission_rate});
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string
         if (auto earlier = earlier_submission(tx, org_id, *draft.request_id)) return *earlier;
     if (draft.lines.empty()) throw ActionError("Invoice must contain at least one line item.");
     check_patient_and_visit(tx, org_id, draft);
-    check_referral(draft);
+    const auto referral = resolve_referral(tx, org_id, draft);
     const InvoiceTotals totals = issue_totals(draft.lines, draft.discount);
     if (draft.initial_payment > totals.grand_total)
         throw ActionError("The initial payment (" + draft.initial_payment.to_string() +
@@ -71,7 +74,9 @@ IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string
 
     const std::string year = dhaka_date_string().substr(0, 4);
     const std::string number = format_invoice_number(year, db::next_business_number(tx, org_id, "invoice", year));
-    const bool decided = draft.referral_agent_id.has_value();
+    const std::optional<std::string> referral_agent = referral ? referral->agent.id : draft.referral_agent_id;
+    const std::optional<std::string> referral_rate =
+        referral ? std::optional(referrals::rate_text(referral->rate)) : std::nullopt;
     const std::string id =
         tx.exec("INSERT INTO invoices (organization_id, invoice_number, patient_id, visit_id, subtotal, discount_amount, "
                 " discount_reason, tax_amount, grand_total, paid_amount, due_amount, status, referral_agent_id, "
@@ -80,7 +85,7 @@ IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string
                 " $9, $10::uuid, $11::numeric, $12, $13::uuid, nullif($14, '')::uuid) RETURNING id",
                 org_id, number, draft.patient_id, draft.visit_id, totals.subtotal, totals.discount,
                 draft.discount_reason, totals.grand_total, invoice_status(totals.grand_total, Money()),
-                draft.referral_agent_id, decided ? draft.referral_commission_rate : std::nullopt,
+                referral_agent, referral_rate,
                 draft.is_episode_settlement, draft.request_id, draft.cashier_id)[0]
             .str(0);
     insert_invoice_items(tx, org_id, id, draft.lines);
@@ -91,7 +96,12 @@ IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string
                        .grand_total = totals.grand_total,
                        .due = totals.grand_total};
     const auto charge = post_invoice_charge(tx, org_id, invoice, draft.lines, totals, draft.cashier_id);
-    // The referral commission of an agent is posted here, in this transaction, once agents exist.
+    if (referral)
+        referrals::record_invoice_commission(
+            tx, org_id,
+            {.invoice_id = id, .invoice_number = number, .patient_id = draft.patient_id,
+             .subtotal = totals.subtotal, .discount = totals.discount},
+            *referral);
 
     IssuedInvoice issued{.invoice_id = id,
                          .invoice_number = number,

@@ -13,11 +13,11 @@ namespace vhms::finance {
 namespace {
 
 constexpr std::array kLedgerAccounts = {
-    kCashInHand,         kMobileFinancialServices, kCardGatewayClearing, kBank,
-    kPatientsReceivable, kPatientRefundsPayable,   kVatPayable,          kConsultationRevenue,
-    kLaboratoryRevenue,  kImagingRevenue,          kEcgRevenue,          kBedCabinRevenue,
-    kOtRevenue,          kPharmacyRevenue,         kAmbulanceRevenue,    kOtherServiceRevenue,
-    kDiscountsAllowed,
+    kCashInHand,          kMobileFinancialServices,  kCardGatewayClearing, kBank,
+    kPatientsReceivable,  kReferralAgentRecoverable, kPatientRefundsPayable, kVatPayable,
+    kReferralCommissionPayable, kConsultationRevenue, kLaboratoryRevenue,  kImagingRevenue,
+    kEcgRevenue,          kBedCabinRevenue,          kOtRevenue,           kPharmacyRevenue,
+    kAmbulanceRevenue,    kOtherServiceRevenue,      kDiscountsAllowed,    kReferralCommissionExpense,
 };
 
 struct Mapping {

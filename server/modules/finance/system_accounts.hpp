@@ -23,9 +23,14 @@ inline constexpr SystemAccount kCardGatewayClearing{"CARD_GATEWAY_CLEARING", "10
                                                     "ASSET"};
 inline constexpr SystemAccount kBank{"BANK", "1040", "Bank", "ASSET"};
 inline constexpr SystemAccount kPatientsReceivable{"PATIENTS_RECEIVABLE", "1100", "Patients' Receivable", "ASSET"};
+// Commission paid on an invoice later voided: the agent owes it back.
+inline constexpr SystemAccount kReferralAgentRecoverable{"REFERRAL_AGENT_RECOVERABLE", "1160",
+                                                         "Referral Agent Recoverable", "ASSET"};
 inline constexpr SystemAccount kPatientRefundsPayable{"PATIENT_REFUNDS_PAYABLE", "2110", "Patient Refunds Payable",
                                                       "LIABILITY"};
 inline constexpr SystemAccount kVatPayable{"VAT_PAYABLE", "2120", "VAT Payable", "LIABILITY"};
+inline constexpr SystemAccount kReferralCommissionPayable{"REFERRAL_COMMISSION_PAYABLE", "2130",
+                                                          "Referral Commission Payable", "LIABILITY"};
 inline constexpr SystemAccount kConsultationRevenue{"REVENUE_CONSULTATION", "4010", "Consultation Revenue", "REVENUE"};
 inline constexpr SystemAccount kLaboratoryRevenue{"REVENUE_LAB", "4020", "Laboratory Revenue", "REVENUE"};
 inline constexpr SystemAccount kImagingRevenue{"REVENUE_IMAGING", "4030", "Radiology & Imaging Revenue", "REVENUE"};
@@ -37,6 +42,9 @@ inline constexpr SystemAccount kAmbulanceRevenue{"REVENUE_AMBULANCE", "4080", "A
 inline constexpr SystemAccount kOtherServiceRevenue{"REVENUE_OTHER", "4090", "Other Service Revenue", "REVENUE"};
 // Contra-revenue: concessions given on invoices carry a debit balance here.
 inline constexpr SystemAccount kDiscountsAllowed{"DISCOUNTS_ALLOWED", "4900", "Discounts Allowed", "REVENUE"};
+
+inline constexpr SystemAccount kReferralCommissionExpense{"REFERRAL_COMMISSION_EXPENSE", "5410",
+                                                          "Referral Commission Expense", "EXPENSE"};
 
 // The accounts above, in chart order: what every organisation's chart starts with.
 std::span<const SystemAccount> ledger_system_accounts();

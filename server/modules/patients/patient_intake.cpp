@@ -8,7 +8,8 @@
 #include "modules/patients/duplicate_detection.hpp"
 #include "modules/patients/numbering.hpp"
 #include "modules/patients/patient_store.hpp"
-#include "modules/patients/savepoint.hpp"
+#include "modules/referrals/agents.hpp"
+#include "modules/referrals/attributions.hpp"
 
 namespace vhms::patients {
 namespace {
@@ -55,15 +56,8 @@ Money check_opd_references(db::Transaction& tx, const std::string& org, const Op
 
 void check_referral_agent(db::Transaction& tx, const std::string& org, const std::optional<std::string>& id) {
     if (!id) return;
-    bool found = false;
-    // The agents' table belongs to the referral work; where it is missing no agent can be valid.
-    if (args::is_uuid(*id))
-        tolerate_failure(tx, "[createUnifiedPatientIntakeAction] referral agent check:", [&] {
-            found = !tx.exec("SELECT 1 FROM referral_agents WHERE id = $1::uuid AND organization_id = $2 AND is_active",
-                             *id, org)
-                         .empty();
-        });
-    if (!found) fail("REFERRAL_AGENT_NOT_FOUND");
+    const auto agent = referrals::find_agent(tx, org, *id);
+    if (!agent || !agent->active) fail("REFERRAL_AGENT_NOT_FOUND");
 }
 
 // Recomputed here from the server's own charges: the page's figure is never trusted.
@@ -197,6 +191,13 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
                            percentage, discount > Money{} ? in.discount_reason : std::nullopt, ctx.user_id(),
                            in.request_id)[0]
                          .str(0);
+
+    if (in.referral_agent_id)
+        referrals::attribute_referral(tx, org,
+                                      {.patient_id = out.patient_id,
+                                       .agent_id = *in.referral_agent_id,
+                                       .assigned_by = ctx.user_id(),
+                                       .notes = "Attributed during patient registration"});
 
     if (in.opd.enabled) {
         out.opd_visit_number = generate_visit_number(tx, org, "OPD");

@@ -51,6 +51,11 @@ enum class Record {
     inpatient_bed,
     transfer_bed,       // vacant, in the ward
     discharge_visit,    // ACTIVE IPD visit of another patient, holding a bed of its own
+    referral_agent,
+    spare_referral_agent,   // archived by deactivateReferralAgentAction before the rate update runs
+    referral_commission,    // PENDING approval and settlement, of the referral_agent
+    rejectable_commission,  // the same, for rejectCommissionAction, after the approval
+    approved_commission,    // APPROVED and unpaid, of the referral_agent
 };
 
 struct IdArgument {
@@ -80,6 +85,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
            {"/doctorId", Record::doctor},
            {"/visitId", Record::visit}},
           {{"admissionReason", "Observation"}}}},
+        {"approveCommissionAction", {{{"/commissionId", Record::referral_commission}}}},
         {"bookAppointmentAction",
          {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/scheduleId", Record::schedule}}}},
         {"closeFiscalPeriodAction", {{{"/periodId", Record::fiscal_period}}}},
@@ -113,6 +119,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
            {"/doctorId", Record::doctor}},
           {{"provisionalDiagnosis", "Enteric fever"}}}},
         {"createInvoiceAction", {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}, {{"items", invoice_items()}}}},
+        {"createReferralAgentAction", {}},
         {"createPrescriptionAction",
          {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/visitId", Record::visit}},
           {{"diagnosis", "Viral fever"},
@@ -125,6 +132,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"dischargePatientAction",
          {{{"/visitId", Record::discharge_visit}, {"/consultantDoctorId", Record::doctor}},
           {{"finalDiagnosis", "Enteric fever, recovered"}}}},
+        {"deactivateReferralAgentAction", {{{"/agentId", Record::spare_referral_agent}}}},
         {"deliverDiagnosticOrderAction", {{{"/orderId", Record::verified_diagnostic_order}}}},
         {"deleteBedAction", {{{"/bedId", Record::spare_bed}}}},
         {"deleteCabinAction", {{{"/cabinId", Record::spare_cabin}}}},
@@ -157,9 +165,16 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"getPatient360Action", {{{"/patientId", Record::patient}}}},
         {"getPatientByIdAction", {{{"/patientId", Record::patient}}}},
         {"getPatientIntakeDossierAction", {{{"/patientId", Record::patient}}}},
+        {"getPatientReferralAttributionAction", {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}}},
         {"getPatientsAction", {}},
         {"getPrescriptionsAction", {{{"/patientId", Record::patient}}}},
         {"getRecentActivityAction", {}},
+        {"getReferralAgentByIdAction", {{{"/agentId", Record::referral_agent}}}},
+        {"getReferralAgentsAction", {}},
+        {"getReferralCommissionsAction", {{{"/agentId", Record::referral_agent}}}},
+        {"getReferralPerformanceAnalyticsAction", {{{"/agentId", Record::referral_agent}}}},
+        {"getReferralSettlementsAction", {{{"/agentId", Record::referral_agent}}}},
+        {"getReferralSummaryMetricsAction", {}},
         {"getRolePermissionsAction", {}},
         {"getTrialBalanceAction", {}},
         {"postJournalEntryAction",
@@ -172,6 +187,7 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"registerOpdEncounterAction",
          {{{"/patientId", Record::patient}, {"/departmentId", Record::department}, {"/doctorId", Record::doctor}},
           {{"chiefComplaint", "Fever for 3 days"}}}},
+        {"rejectCommissionAction", {{{"/commissionId", Record::rejectable_commission}}, {{"reason", "No referral slip"}}}},
         {"reopenFiscalPeriodAction", {{{"/periodId", Record::fiscal_period}}}},
         {"reverseJournalEntryAction",
          {{{"/originalEntryId", Record::journal_entry}}, {{"reversalReason", "Posted to the wrong till"}}}},
@@ -180,6 +196,11 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
           {{"parameters", Json::array({{{"parameterName", "Hemoglobin"}, {"observedValue", "12.5"}}})}}}},
         {"saveHospitalServiceTariffAction", {{{"/id", Record::service_tariff}}, {{"serviceName", "Wound Dressing"}, {"price", 300}}}},
         {"searchPatientsAction", {}},
+        {"searchReferralAgentsAction", {}},
+        {"searchReferralAgentsForBillingAction", {}},
+        {"settleReferralCommissionsAction",
+         {{{"/agentId", Record::referral_agent}, {"/commissionIds/0", Record::approved_commission}},
+          {{"commissionIds", Json::array({""})}, {"paymentMethod", "CASH"}}}},
         {"toggleCashierEditAuthorizationAction", {}},
         {"transferBedAction",
          {{{"/sourceBedId", Record::bed}, {"/destinationCabinId", Record::cabin}, {"/doctorId", Record::doctor}},
@@ -195,6 +216,8 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
         {"updateCabinAction", {{{"/cabinId", Record::cabin}}, {{"daily_rate", 3000}}}},
         // The cabin is held by then: VACANT is answered with OCCUPIED.
         {"updateCabinStatusAction", {{{"/cabinId", Record::cabin}}, {{"status", "VACANT"}}}},
+        {"updateReferralAgentRateAction",
+         {{{"/agentId", Record::referral_agent}}, {{"newRatePercent", 12}, {"reason", "Annual review"}}}},
         {"updatePatientAction", {{{"/patientId", Record::patient}}, {{"fullName", "Rahim Uddin"}, {"phone", "01712345678"}}}},
         {"verifyDiagnosticReportAction", {{{"/orderId", Record::diagnostic_order}}}},
         {"updateDiagnosticTestAction", {{{"/id", Record::diagnostic_test}}, {{"price", 900}}}},

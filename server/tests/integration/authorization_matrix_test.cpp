@@ -227,6 +227,21 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
             "INSERT INTO invoices (organization_id, invoice_number, patient_id, subtotal, grand_total, due_amount, "
             " status) VALUES ($1, $2, $3, 300, 300, 300, 'UNPAID') RETURNING id",
             db::Params(org, label + number, r[Record::patient]));
+    for (const auto& [kind, code] :
+         {std::pair{Record::referral_agent, "1"}, std::pair{Record::spare_referral_agent, "2"}})
+        // Earned: the three commissions below.
+        r[kind] = one("INSERT INTO referral_agents (organization_id, agent_code, full_name, phone, "
+                      " total_commission_earned) VALUES ($1, 'REF-9000' || $2, $3, '01700000000', 300) RETURNING id",
+                      db::Params(org, code, label + " Partner " + code));
+    for (const auto& [kind, approval] : {std::pair{Record::referral_commission, "PENDING"},
+                                         std::pair{Record::rejectable_commission, "PENDING"},
+                                         std::pair{Record::approved_commission, "APPROVED"}})
+        r[kind] = one(
+            "INSERT INTO referral_commissions (organization_id, referral_agent_id, referral_code_snapshot, "
+            " referral_name_snapshot, invoice_number, patient_id, billing_subtotal, discount_amount, "
+            " commission_base_amount, commission_rate_percent, commission_amount, amount_pending, approval_status) "
+            "VALUES ($1, $2, 'REF-90001', $3, $3, $4, 1000, 0, 1000, 10, 100, 100, $5) RETURNING id",
+            db::Params(org, r[Record::referral_agent], label + " Referral", r[Record::patient], approval));
     return r;
 }
 

@@ -131,7 +131,7 @@ TEST_F(Invoices, RefusedIssuesKeepNothing) {
              a.erase("noReferral");
              a["referralAgentId"] = "a0000000-0000-4000-8000-000000000001";
          }),
-         "Referral commissions are not available yet. Choose \"No Referral / Direct\" to issue the invoice."},
+         "The referral agent was not found."},
     };
     for (const auto& c : cases) EXPECT_EQ(call("createInvoiceAction", c.args)["error"], c.error) << c.args;
     EXPECT_EQ(count("SELECT (SELECT count(*) FROM invoices) + (SELECT count(*) FROM payments) + "

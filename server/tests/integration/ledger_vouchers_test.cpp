@@ -10,11 +10,11 @@ class LedgerVouchers : public LedgerFixture {};
 
 TEST_F(LedgerVouchers, AccountantKeepsTheChartPostsVouchersAndReadsThemBack) {
     const Json chart = ok("getChartOfAccountsAction", Json::object())["accounts"];
-    ASSERT_EQ(chart.size(), 17u) << "the ledger's own accounts are there from the first read";
+    ASSERT_EQ(chart.size(), 20u) << "the ledger's own accounts are there from the first read";
     EXPECT_EQ(chart[0]["account_code"], "1010");
     EXPECT_EQ(chart[0]["account_name"], "Cash in Hand");
     EXPECT_EQ(chart[0]["system_key"], "CASH_IN_HAND");
-    EXPECT_EQ(ok("getChartOfAccountsAction", Json::object())["accounts"].size(), 17u);
+    EXPECT_EQ(ok("getChartOfAccountsAction", Json::object())["accounts"].size(), 20u);
 
     add_two_accounts();
     const auto account_audit = svc->database().owner().exec(
