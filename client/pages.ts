@@ -38,6 +38,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/accounting": () => import("./modules/finance/AccountingPage"),
   "/app/billing": () => import("./modules/billing/BillingPage"),
   "/app/billing/reconciliation": () => import("./modules/billing/ReconciliationPage"),
+  "/app/referrals": () => import("./modules/referrals/ReferralsPage"),
   "/_not-found": () => import("./core/NotFoundPage"),
   "/404": () => import("./core/NotFoundPage"),
 };
