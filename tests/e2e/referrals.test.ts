@@ -67,8 +67,8 @@ test.describe("referral commissions", () => {
     await page.reload();
     await page.getByRole("tab", { name: /Commission Ledger/ }).click();
     const row = page.getByRole("row").filter({ hasText: invoice.invoice_number });
-    await expect(row).toContainText("৳4,500");
-    await expect(row).toContainText("৳450");
+    await expect(row).toContainText(/৳\s?4,500/);
+    await expect(row).toContainText(/৳\s?450/);
     await row.getByRole("button", { name: "Approve" }).click();
     await page.getByRole("alertdialog", { name: "Authorize Referral Commission" }).getByRole("button", { name: "Approve Commission" }).click();
     await expect(page.getByText(/Commission [0-9a-f]{8} approved successfully\./)).toBeVisible();
@@ -83,12 +83,12 @@ test.describe("referral commissions", () => {
     await payout.getByLabel("Disbursement Method").selectOption("BKASH");
     await payout.getByLabel("Transaction / Cheque Reference").fill(`BK-${tag}`);
     await payout.getByRole("button", { name: "Authorize Payout & Post to GL" }).click();
-    await expect(page.getByText(/Settlement RCS-\d{4}-00001 executed successfully\. Total ৳450 disbursed\./)).toBeVisible();
+    await expect(page.getByText(/Settlement RCS-\d{4}-00001 executed successfully\. Total ৳\s?450 disbursed\./)).toBeVisible();
 
     await page.getByRole("tab", { name: /Settlements & Payouts \(1\)/ }).click();
     const settlement = page.getByRole("row").filter({ hasText: `BK-${tag}` });
     await expect(settlement).toContainText("bKash Commercial Merchant");
-    await expect(settlement).toContainText("৳450");
-    await expect(page.getByText("Settled & Paid").locator("..")).toContainText("৳450");
+    await expect(settlement).toContainText(/৳\s?450/);
+    await expect(page.getByText("Settled & Paid").locator("..")).toContainText(/৳\s?450/);
   });
 });
