@@ -37,6 +37,8 @@ INSERT INTO patient_referral_attributions (organization_id, patient_id, referral
          CASE WHEN g <= :patients THEN 'ACTIVE' ELSE 'SUPERSEDED' END,
          timestamptz '2026-01-01 00:00+06' + g * interval '1 minute', timestamptz '2026-01-01 00:00+06' + g * interval '1 minute'
   FROM generate_series(1, :attributions) g JOIN pt ON pt.n = (g - 1) % :patients JOIN ag ON ag.n = (g * 7) % :agents;
+-- Loaded with the per-agent totals trigger off, the totals then set in one statement.
+ALTER TABLE referral_commissions DISABLE TRIGGER USER;
 INSERT INTO referral_commissions (organization_id, referral_agent_id, referral_code_snapshot, referral_name_snapshot,
                                   invoice_number, patient_id, billing_subtotal, discount_amount, commission_base_amount,
                                   commission_rate_percent, commission_amount, amount_pending, amount_paid,
@@ -49,13 +51,20 @@ INSERT INTO referral_commissions (organization_id, referral_agent_id, referral_c
          CASE g % 4 WHEN 0 THEN 'PENDING' WHEN 1 THEN 'PENDING' WHEN 2 THEN 'PAID' ELSE 'CANCELLED' END,
          timestamptz '2025-01-01 00:00+06' + g * interval '30 seconds'
   FROM generate_series(1, :commissions) g JOIN pt ON pt.n = g % :patients JOIN ag ON ag.n = g % :agents;
+ALTER TABLE referral_commissions ENABLE TRIGGER USER;
+UPDATE referral_agents g SET total_commission_earned = s.earned, live_billed_base = s.base,
+       live_commission_pending = s.pending, live_commission_paid = s.paid
+FROM (SELECT referral_agent_id, sum(commission_amount) AS earned, sum(commission_base_amount) AS base,
+             sum(amount_pending) AS pending, sum(amount_paid) AS paid
+      FROM referral_commissions WHERE settlement_status NOT IN ('CANCELLED', 'REVERSED') GROUP BY 1) s
+WHERE g.id = s.referral_agent_id;
 VACUUM ANALYZE referral_agents;
 VACUUM ANALYZE patient_referral_attributions;
 VACUUM ANALYZE referral_commissions;
 SQL
 say "generated in $(($(date +%s) - t0)) s"
 
-bench_account bench.referrals@bench.example finance_admin
+bench_account bench.referrals@bench.example hospital_administrator
 port=$((20000 + RANDOM % 20000))
 bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
 token="$(bench_token "$port" bench.referrals@bench.example)"

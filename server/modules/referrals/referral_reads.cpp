@@ -74,17 +74,17 @@ Json referral_settlements(db::Transaction& tx, std::string_view org_id, const st
 }
 
 Json referral_summary_metrics(db::Transaction& tx, std::string_view org_id) {
+    // The money figures are the agents' running totals over live commissions; archived agents'
+    // commissions count too.
     const auto r = tx.exec(
-        "SELECT (SELECT count(*) FROM referral_agents WHERE organization_id = $1 AND archived_at IS NULL) "
-        "  AS \"totalAgents\", "
-        " (SELECT count(*) FROM referral_agents WHERE organization_id = $1 AND archived_at IS NULL AND is_active) "
-        "  AS \"activeAgents\", "
+        "SELECT count(*) FILTER (WHERE archived_at IS NULL) AS \"totalAgents\", "
+        " count(*) FILTER (WHERE archived_at IS NULL AND is_active) AS \"activeAgents\", "
         " (SELECT count(*) FROM patient_referral_attributions WHERE organization_id = $1) AS \"totalReferredPatients\", "
-        " coalesce(sum(commission_base_amount), 0)::numeric(14,2) AS \"totalBilledBase\", "
-        " coalesce(sum(commission_amount), 0)::numeric(14,2) AS \"totalCommissionEarned\", "
-        " coalesce(sum(amount_pending), 0)::numeric(14,2) AS \"totalCommissionPending\", "
-        " coalesce(sum(amount_paid), 0)::numeric(14,2) AS \"totalCommissionSettled\" "
-        "FROM referral_commissions WHERE organization_id = $1 AND settlement_status NOT IN ('CANCELLED', 'REVERSED')",
+        " coalesce(sum(live_billed_base), 0)::numeric(14,2) AS \"totalBilledBase\", "
+        " coalesce(sum(total_commission_earned), 0)::numeric(14,2) AS \"totalCommissionEarned\", "
+        " coalesce(sum(live_commission_pending), 0)::numeric(14,2) AS \"totalCommissionPending\", "
+        " coalesce(sum(live_commission_paid), 0)::numeric(14,2) AS \"totalCommissionSettled\" "
+        "FROM referral_agents WHERE organization_id = $1",
         org_id);
     return db::row_json(r, 0);
 }

@@ -29,7 +29,7 @@ Json referral_commissions(db::Transaction& tx, std::string_view org_id, const Co
 Json referral_settlements(db::Transaction& tx, std::string_view org_id, const std::optional<std::string>& agent_id);
 
 // totalAgents, activeAgents, totalReferredPatients and the four money figures, which leave out
-// CANCELLED and REVERSED commissions.
+// CANCELLED and REVERSED commissions (kept per agent by the database as commissions change).
 Json referral_summary_metrics(db::Transaction& tx, std::string_view org_id);
 
 // {summary, monthly, yearly, top_agents} over commissions and attributions made in

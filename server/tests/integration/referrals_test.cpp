@@ -224,6 +224,10 @@ TEST_F(Referrals, ApprovedCommissionsArePaidOnceInABalancedSettlement) {
     EXPECT_EQ(commission_of(big)["settlement_status"], "PAID");
     EXPECT_EQ(commission_of(big)["amount_paid"], 450);
     EXPECT_EQ(agent_totals(agent), "458.33/458.33");
+    const Json summary = ok("getReferralSummaryMetricsAction", Json::object(), manager);
+    EXPECT_EQ(summary["totalCommissionSettled"], 458.33);
+    EXPECT_EQ(summary["totalCommissionPending"], 0);
+    EXPECT_EQ(summary["totalBilledBase"], 4611);
 }
 
 TEST_F(Referrals, VoidsAndDeletionsFollowTheCommissionWhereverItStands) {
