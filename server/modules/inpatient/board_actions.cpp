@@ -25,16 +25,13 @@ std::optional<UnitRef> unit_arg(const Json& a, std::string_view bed_name, std::s
 Json admit_patient_to_bed(ActionContext& ctx, const Json& a) {
     const auto unit = unit_arg(a, "bedId", "cabinId");
     if (!unit) return action_fail("Either Bed ID or Cabin ID must be selected.");
-    // Attribution belongs to the referral work, which this system does not have yet: a referrer
-    // that would be silently dropped is refused instead.
-    if (id_arg(a, "referralAgentId"))
-        return action_fail("Referral attribution is not available yet: admit the patient without a referrer.");
     AdmissionInput in;
     in.patient_id = id_arg(a, "patientId").value_or("");
     in.unit = *unit;
     in.doctor_id = id_arg(a, "doctorId");
     in.doctor_name = args::trimmed_text(a, "doctorName", "Consultant name", kMaxShortText);
     in.visit_id = id_arg(a, "visitId");
+    in.referral_agent_id = id_arg(a, "referralAgentId");
     in.request_id = args::request_id(a);
     in.chief_complaint =
         args::trimmed_text(a, "admissionReason", "Admission reason", kMaxLongText).value_or(in.chief_complaint);

@@ -4,6 +4,7 @@
 #include "modules/inpatient/inpatient_actions.hpp"
 #include "modules/patients/diagnoses.hpp"
 #include "modules/patients/encounters.hpp"
+#include "modules/referrals/attributions.hpp"
 
 namespace vhms::inpatient {
 namespace {
@@ -75,6 +76,13 @@ Admission admit_patient_to_bed_atomic(ActionContext& ctx, const AdmissionInput& 
         throw ClaimRefused("PATIENT_NOT_FOUND");
     require_active_doctor(ctx, in.doctor_id);
     const std::string visit_id = admission_visit(ctx, in);
+    if (in.referral_agent_id)
+        referrals::attribute_referral(ctx.tx, ctx.org_id(),
+                                      {.patient_id = in.patient_id,
+                                       .visit_id = visit_id,
+                                       .agent_id = *in.referral_agent_id,
+                                       .assigned_by = std::string(ctx.user_id()),
+                                       .notes = "Attributed during bed admission"});
     const Claim claimed =
         claim(ctx.tx, caller_of(ctx), {in.unit, in.patient_id, visit_id, in.daily_charge, std::nullopt, in.request_id});
     ctx.audit({"IPD", "CREATE", "bed_assignment", claimed.assignment_id, nullptr,

@@ -13,6 +13,7 @@ struct AdmissionInput {
     std::string patient_id;
     UnitRef unit;
     std::optional<std::string> doctor_id, doctor_name, visit_id, request_id;
+    std::optional<std::string> referral_agent_id;  // attributed to the admission's visit
     std::string chief_complaint = "Inpatient Admission";
     std::string admission_type = "IPD";
     std::optional<Money> daily_charge;  // unset or zero: the unit's displayed rate

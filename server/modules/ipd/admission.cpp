@@ -8,6 +8,7 @@
 #include "modules/ipd/ipd_input.hpp"
 #include "modules/patients/diagnoses.hpp"
 #include "modules/patients/encounters.hpp"
+#include "modules/referrals/attributions.hpp"
 
 namespace vhms::ipd {
 namespace {
@@ -40,14 +41,6 @@ void require_active(ActionContext& ctx, const std::optional<std::string>& id, co
         throw ActionError(refusal);
 }
 
-// The referrers' agents and their attributions belong to the referral module, which this
-// service does not carry yet: its attribution call goes here. Until then a referrer would be
-// dropped without a trace, so the admission is refused instead.
-void attribute_referral(const AdmissionInput& in) {
-    if (in.referral_agent_id)
-        throw ActionError("Referral attribution is not available yet: admit the patient without a referrer.");
-}
-
 // Recorded by clinical staff only, inside the admission: a diagnosis that cannot be stored
 // undoes the admission rather than leaving it half-written.
 void record_provisional_diagnosis(ActionContext& ctx, const std::string& patient_id, const std::string& visit_id,
@@ -71,10 +64,16 @@ Json create_ipd_admission(ActionContext& ctx, const AdmissionInput& in) {
     const std::string patient_id = resolve_patient(ctx, in.patient);
     require_active(ctx, in.department_id, "departments", "Selected department is inactive or unavailable.");
     require_active(ctx, in.doctor_id, "doctors", "Selected doctor is inactive or unavailable.");
-    attribute_referral(in);
     const auto visit = patients::open_ipd_visit(
         ctx, {patient_id, in.doctor_id, in.provisional_diagnosis, "IPD", std::nullopt, in.department_id,
               in.request_id});
+    if (in.referral_agent_id)
+        referrals::attribute_referral(ctx.tx, ctx.org_id(),
+                                      {.patient_id = patient_id,
+                                       .visit_id = visit.id,
+                                       .agent_id = *in.referral_agent_id,
+                                       .assigned_by = std::string(ctx.user_id()),
+                                       .notes = "Attributed during IPD admission"});
     if (in.bed_id)
         inpatient::claim(ctx.tx, {ctx.org_id(), ctx.user_id()},
                          {{inpatient::UnitKind::Bed, *in.bed_id}, patient_id, visit.id, std::nullopt, std::nullopt,

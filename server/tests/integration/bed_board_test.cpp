@@ -152,7 +152,7 @@ TEST_F(BedBoard, AdmissionRefusalsWriteNothing) {
         {{{"patientId", patient}, {"bedId", bed}, {"visitId", others_visit}},
          "The selected visit is not an active visit of this patient."},
         {{{"patientId", patient}, {"bedId", bed}, {"referralAgentId", "a1000000-0000-0000-0000-000000000001"}},
-         "Referral attribution is not available yet: admit the patient without a referrer."},
+         "Selected referral agent is inactive or unavailable."},
         {{{"patientId", holder}, {"bedId", bed}},
          "This patient already holds a bed or cabin. Use Transfer to move the patient instead."},
         {{{"patientId", patient}, {"bedId", bed}, {"dailyCharge", 12.345}},

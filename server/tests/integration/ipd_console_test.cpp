@@ -169,7 +169,7 @@ TEST_F(IpdConsole, RefusedAdmissionsWriteNothing) {
         {patient,
          {{"referralAgentId", "0b7e1b7e-1111-4c2a-9a55-0f9d6e0c1a01"}},
          "",
-         "Referral attribution is not available yet: admit the patient without a referrer."},
+         "Selected referral agent is inactive or unavailable."},
     };
     for (const auto& c : cases) {
         const std::string before = state();
@@ -178,6 +178,20 @@ TEST_F(IpdConsole, RefusedAdmissionsWriteNothing) {
     }
     EXPECT_EQ(admit_ipd(patient, {{"bedId", bed}}, svc->staff_token("receptionist"))["success"], true)
         << "ipd.admit is enough";
+}
+
+TEST_F(IpdConsole, AReferrerIsAttributedToTheAdmittedVisit) {
+    const Json agent = ipd("createReferralAgentAction", {{"fullName", "Md. Shahidul Islam"},
+                                                         {"phone", "01712000000"},
+                                                         {"agentType", "COMMUNITY_PC"},
+                                                         {"commissionRatePercent", 10}});
+    ASSERT_EQ(agent["success"], true) << agent;
+    const std::string patient = add_patient("Rokeya Sultana");
+    const Json r = admit_ipd(patient, {{"bedId", add_bed("MW-105", ward_a)}, {"referralAgentId", agent["data"]["id"]}});
+    ASSERT_EQ(r["success"], true) << r;
+    EXPECT_EQ(scalar("SELECT concat_ws('|', referral_agent_id, visit_id, status) FROM patient_referral_attributions",
+                     db::Params()),
+              std::string(agent["data"]["id"]) + "|" + std::string(r["data"]["visit"]["id"]) + "|ACTIVE");
 }
 
 TEST_F(IpdConsole, ARetriedAdmissionReturnsTheFirstVisit) {
