@@ -27,10 +27,7 @@ INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, n
          '0171' || lpad(g::text, 7, '0'), '0171' || lpad(g::text, 7, '0')
   FROM generate_series(1, 350) g;
 SQL
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.ward@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.ward@bench.example
 
 # 350 of the 500 units taken, each through admitPatientToBedAction.
 mapfile -t units < <(owner_psql -c "SELECT 'bedId:' || id FROM beds UNION ALL SELECT 'cabinId:' || id FROM cabins ORDER BY 1" | awk 'NR % 10 < 7')

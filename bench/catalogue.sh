@@ -21,10 +21,7 @@ SQL
 tests="$(owner_psql -c "SELECT count(*) FROM diagnostic_tests WHERE organization_id = '$ORG' AND is_active")"
 tariffs="$(owner_psql -c "SELECT count(*) FROM hospital_service_tariffs WHERE organization_id = '$ORG'")"
 bench_account bench.cashier@bench.example accountant
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.cashier@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.cashier@bench.example
 
 cat >"$BENCH_TMP/post.lua" <<LUA
 wrk.method = "POST"

@@ -46,10 +46,7 @@ SQL
 say "$(owner_psql -c "SELECT count(*) FROM invoices") invoices generated in $(($(date +%s) - t0)) s"
 
 bench_account bench.cashier@bench.example accountant
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.cashier@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.cashier@bench.example
 patient="$(owner_psql -c "SELECT id FROM patients WHERE patient_code = 'P-BENCH-777'")"
 
 run() { # NAME ACTION BODY CONNECTIONS LABEL TARGET_MS

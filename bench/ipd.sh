@@ -23,10 +23,7 @@ INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, n
   FROM generate_series(1, 100000) g;
 ANALYZE patients, beds;
 SQL
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.ipd@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.ipd@bench.example
 
 # call ACTION BODY: one request; prints its seconds, and keeps the answer beside the others.
 call() {

@@ -51,10 +51,7 @@ items="$(owner_psql -c "SELECT count(*) FROM diagnostic_order_items")"
 say "$orders orders, $items tests generated in $(($(date +%s) - t0)) s"
 
 bench_account bench.lab@bench.example lab_technologist
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.lab@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.lab@bench.example
 
 run() { # NAME BODY LABEL
   cat >"$BENCH_TMP/$1.lua" <<LUA

@@ -49,10 +49,7 @@ lines="$(owner_psql -c "SELECT count(*) FROM journal_entry_lines")"
 say "$lines lines in $(($(date +%s) - t0)) s"
 
 bench_account bench.accountant@bench.example accountant
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.accountant@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.accountant@bench.example
 
 # read_run NAME ACTION BODY TARGET_MS: one accountant reading again and again.
 read_run() {

@@ -49,6 +49,15 @@ bench_token() {
     'let s="";process.stdin.on("data",d=>s+=d).on("end",()=>console.log(JSON.parse(s).access_token))'
 }
 
+# bench_serve_signed_in EMAIL: the service on a free port with that account signed in; sets port and
+# token, or ends the benchmark quietly when either fails.
+bench_serve_signed_in() {
+  port=$((20000 + RANDOM % 20000))
+  bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
+  token="$(bench_token "$port" "$1")"
+  [[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+}
+
 # CPU seconds the process has used so far.
 cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"; }
 

@@ -43,10 +43,7 @@ rows="$(owner_psql -c "SELECT count(*) FROM payments")"
 say "$rows payments in $(($(date +%s) - t0)) s"
 
 bench_account bench.cashier@bench.example accountant
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.cashier@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.cashier@bench.example
 
 # --- the day's register, read again and again by one page -----------------------------------
 cat >"$BENCH_TMP/read.lua" <<LUA

@@ -65,10 +65,7 @@ SQL
 say "generated in $(($(date +%s) - t0)) s"
 
 bench_account bench.referrals@bench.example hospital_administrator
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.referrals@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.referrals@bench.example
 
 # read_run NAME ACTION LUA_BODY_EXPRESSION TARGET_MS: one desk asking again and again.
 read_run() {

@@ -19,10 +19,7 @@ INSERT INTO patients (organization_id, patient_code, full_name, phone, normalize
   FROM generate_series(1, 2000) g;
 SQL
 bench_account bench.desk@bench.example receptionist
-port=$((20000 + RANDOM % 20000))
-bench_server "$port" || { say "the service did not start; skipped"; exit 0; }
-token="$(bench_token "$port" bench.desk@bench.example)"
-[[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
+bench_serve_signed_in bench.desk@bench.example
 
 # --- the action pipeline against the bare query ------------------------------------------
 cat >"$BENCH_TMP/post.lua" <<LUA
