@@ -34,6 +34,7 @@ export const pages: Record<string, PageLoader> = {
   "/app/lab": () => import("./modules/diagnostics/LabPage"),
   "/app/beds": () => import("./modules/inpatient/BedsPage"),
   "/app/ipd": () => import("./modules/ipd/IpdConsolePage"),
+  "/app/critical-care": () => import("./modules/critical_care/CriticalCarePage"),
   "/docs/presentation": () => import("./public/PresentationPage"),
   "/app/accounting": () => import("./modules/finance/AccountingPage"),
   "/app/billing": () => import("./modules/billing/BillingPage"),

@@ -4,6 +4,7 @@
 #include "core/hospital_profile.hpp"
 #include "core/log.hpp"
 #include "modules/billing/billing_module.hpp"
+#include "modules/critical_care/critical_care_module.hpp"
 #include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/finance/finance_module.hpp"
 #include "modules/inpatient/inpatient_module.hpp"
@@ -23,6 +24,7 @@ void seed_demo(db::Connection& owner) {
     inpatient::seed_inpatient_demo(owner);
     ipd::seed_ipd_demo(owner);
     referrals::seed_referrals_demo(owner);
+    critical_care::seed_critical_care_demo(owner);
     // After the ledger's own demo, which seeds its vouchers only into an empty journal.
     billing::seed_billing_demo(owner);
     referrals::seed_commission_demo(owner);

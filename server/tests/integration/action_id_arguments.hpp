@@ -56,6 +56,12 @@ enum class Record {
     referral_commission,    // PENDING approval and settlement, of the referral_agent
     rejectable_commission,  // the same, for rejectCommissionAction, after the approval
     approved_commission,    // APPROVED and unpaid, of the referral_agent
+    critical_care_unit,        // an ICU with its vacant bed "ICU-1"
+    spare_critical_care_unit,  // empty, for deleteCriticalCareUnitAction
+    critical_care_patient,     // holds no bed yet
+    critical_care_admission,   // active, in the unit's bed "ICU-2", with one TRIGGERED alert
+    discharged_critical_care_admission,  // active too, in "ICU-3": dischargeCriticalCareAction ends it
+    critical_care_alert,
 };
 
 struct IdArgument {
@@ -78,6 +84,23 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
     static const std::map<std::string, ActionIds, std::less<>> table = {
         {"addBedAction", {{{"/ward_id", Record::ward}}, {{"bed_number", "N-1"}}}},
         {"addCabinAction", {}},
+        {"addCriticalCareUnitBedAction", {{{"/unitId", Record::critical_care_unit}}, {{"bed_number", "ICU-N1"}}}},
+        {"admitCriticalCarePatientAction",
+         {{{"/patient_id", Record::critical_care_patient}, {"/unit_id", Record::critical_care_unit}},
+          {{"bed_number", "ICU-1"}, {"initial_diagnosis", "Sepsis"}}}},
+        {"createCriticalCareUnitAction", {}},
+        {"deleteCriticalCareUnitAction", {{{"/unitId", Record::spare_critical_care_unit}}}},
+        {"dischargeCriticalCareAction",
+         {{{"/admissionId", Record::discharged_critical_care_admission}}, {{"status", "transferred"}}}},
+        {"getCriticalCareAdmissionsAction", {}},
+        {"getCriticalCareAlertsAction", {{{"/admissionId", Record::critical_care_admission}}}},
+        {"getCriticalCareUnitsAction", {}},
+        {"getCriticalCareVacantBedsAction", {}},
+        {"recordCriticalCareObservationAction",
+         {{{"/admission_id", Record::critical_care_admission}}, {{"spo2", 96}}}},
+        {"updateCriticalCareAlertStatusAction",
+         {{{"/alertId", Record::critical_care_alert}}, {{"status", "ACKNOWLEDGED"}}}},
+        {"updateCriticalCareUnitAction", {{{"/unitId", Record::critical_care_unit}}, {{"floor", "7th Floor"}}}},
         // Fills the bed that transferBedAction then moves the patient out of.
         {"admitPatientToBedAction",
          {{{"/patientId", Record::patient},

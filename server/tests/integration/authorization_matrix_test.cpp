@@ -99,6 +99,54 @@ constexpr const char* kForeignMark = "Zzforeign";
 
 std::string tomorrow() { return format_date(dhaka_day(std::chrono::system_clock::now()) + std::chrono::days(1)); }
 
+// The critical care records of make_records.
+void add_critical_care_records(db::Connection& owner, const std::string& org, const std::string& label,
+                               std::map<Record, std::string>& r) {
+    const auto one = [&](const std::string& sql, const db::Params& params) { return owner.exec(sql, params)[0].str(0); };
+    const auto unit = [&](const std::string& name) {
+        return one("INSERT INTO critical_care_units (organization_id, unit_name, unit_type) VALUES ($1, $2, 'ICU') "
+                   "RETURNING id",
+                   db::Params(org, label + name));
+    };
+    r[Record::critical_care_unit] = unit(" ICU");
+    r[Record::spare_critical_care_unit] = unit(" Spare ICU");
+    const auto bed = [&](const char* number, const char* status) {
+        return one("INSERT INTO beds (organization_id, bed_number, status, critical_care_unit_id) "
+                   "VALUES ($1, $2, $3, $4) RETURNING id",
+                   db::Params(org, number, status, r[Record::critical_care_unit]));
+    };
+    bed("ICU-1", "VACANT");
+    const auto patient = [&](const std::string& code) {
+        return one("INSERT INTO patients (organization_id, patient_code, full_name, gender, phone, normalized_phone) "
+                   "VALUES ($1, $2, $3, 'MALE', '01912345678', '01912345678') RETURNING id",
+                   db::Params(org, label + code, label + " Critical " + code));
+    };
+    r[Record::critical_care_patient] = patient("-CC1");
+    for (const auto& [kind, number] : {std::pair{Record::critical_care_admission, "ICU-2"},
+                                       std::pair{Record::discharged_critical_care_admission, "ICU-3"}}) {
+        const std::string patient_id = patient(std::string("-") + number);
+        const std::string bed_id = bed(number, "OCCUPIED");
+        const std::string assignment = one(
+            "INSERT INTO bed_assignments (organization_id, patient_id, bed_id, visit_id) VALUES ($1, $2, $3, $4) "
+            "RETURNING id",
+            db::Params(org, patient_id, bed_id, r[Record::visit]));
+        r[kind] = one(
+            "INSERT INTO critical_care_admissions (organization_id, patient_id, unit_id, bed_id, bed_number, "
+            " bed_assignment_id, visit_id, initial_diagnosis, daily_charge) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, 8000) RETURNING id",
+            db::Params(org, patient_id, r[Record::critical_care_unit], bed_id, number, assignment, r[Record::visit],
+                       label + " diagnosis"));
+    }
+    const std::string observation =
+        one("INSERT INTO critical_care_observations (organization_id, admission_id, spo2) VALUES ($1, $2, 85) "
+            "RETURNING id",
+            db::Params(org, r[Record::critical_care_admission]));
+    r[Record::critical_care_alert] = one(
+        "INSERT INTO critical_care_alerts (organization_id, admission_id, observation_id, level, alert_text) "
+        "VALUES ($1, $2, $3, 'CRITICAL', $4) RETURNING id",
+        db::Params(org, r[Record::critical_care_admission], observation, label + " hypoxemia"));
+}
+
 // One record of each kind in an organisation, named with `label`.
 std::map<Record, std::string> make_records(db::Connection& owner, const std::string& org, const std::string& label) {
     auth::ensure_organization(owner, org, label + " Hospital");
@@ -242,6 +290,7 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
             " commission_base_amount, commission_rate_percent, commission_amount, amount_pending, approval_status) "
             "VALUES ($1, $2, 'REF-90001', $3, $3, $4, 1000, 0, 1000, 10, 100, 100, $5) RETURNING id",
             db::Params(org, r[Record::referral_agent], label + " Referral", r[Record::patient], approval));
+    add_critical_care_records(owner, org, label, r);
     return r;
 }
 
