@@ -12,6 +12,8 @@
 #include "core/hospital_profile.hpp"
 #include "modules/billing/billing_module.hpp"
 #include "modules/critical_care/critical_care_module.hpp"
+#include "modules/emergency/emergency_module.hpp"
+#include "modules/theatre/theatre_module.hpp"
 #include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/finance/finance_module.hpp"
 #include "modules/inpatient/inpatient_module.hpp"
@@ -76,6 +78,8 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     ipd::register_ipd_actions(p.actions);
     referrals::register_referral_actions(p.actions);
     critical_care::register_critical_care_actions(p.actions);
+    emergency::register_emergency_actions(p.actions);
+    theatre::register_theatre_actions(p.actions);
 
     p.router.exact("GET", "/healthz", [&p](const http::Request&) { return health(p.pool); });
     p.auth.add_routes(p.router);

@@ -5,6 +5,8 @@
 #include "core/log.hpp"
 #include "modules/billing/billing_module.hpp"
 #include "modules/critical_care/critical_care_module.hpp"
+#include "modules/emergency/emergency_module.hpp"
+#include "modules/theatre/theatre_module.hpp"
 #include "modules/diagnostics/diagnostics_module.hpp"
 #include "modules/finance/finance_module.hpp"
 #include "modules/inpatient/inpatient_module.hpp"
@@ -25,6 +27,8 @@ void seed_demo(db::Connection& owner) {
     ipd::seed_ipd_demo(owner);
     referrals::seed_referrals_demo(owner);
     critical_care::seed_critical_care_demo(owner);
+    emergency::seed_emergency_demo(owner);
+    theatre::seed_theatre_demo(owner);
     // After the ledger's own demo, which seeds its vouchers only into an empty journal.
     billing::seed_billing_demo(owner);
     referrals::seed_commission_demo(owner);

@@ -122,6 +122,8 @@ std::string admit_critical_care_atomic(ActionContext& ctx, const AdmissionInput&
                 in.initial_diagnosis, in.ventilator_required, ctx.user_id(), unit.daily_charge, in.notes,
                 in.request_id)[0]
             .str(0);
+    // The casualty case ends here: the unit has taken the patient over.
+    patients::close_emergency_visits(ctx, in.patient_id, "ADMITTED_CRITICAL_CARE");
     ctx.audit({"IPD", "CREATE", "critical_care_admissions", id, nullptr,
                {{"bed_number", claimed.unit_number},
                 {"patient_id", in.patient_id},

@@ -1,6 +1,8 @@
 #include "modules/patients/encounters.hpp"
 
 #include "core/args.hpp"
+#include "core/db/json_rows.hpp"
+#include "core/hospital_profile.hpp"
 #include "modules/patients/numbering.hpp"
 
 namespace vhms::patients {
@@ -70,6 +72,50 @@ std::optional<LockedIpdVisit> lock_active_ipd_visit(ActionContext& ctx, std::str
 void end_ipd_visit(ActionContext& ctx, const std::string& visit_id) {
     ctx.tx.exec("UPDATE patient_visits SET status = 'DISCHARGED', discharged_at = now() WHERE id = $1::uuid",
                 visit_id);
+}
+
+TemporaryPatient create_temporary_patient(ActionContext& ctx, const std::optional<std::string>& name) {
+    TemporaryPatient p;
+    p.temp_identifier = generate_emergency_temp_id(ctx.tx, ctx.org_id());
+    std::string hotline;
+    for (char c : hospital_profile().value("emergencyHotline", std::string()))
+        if (c >= '0' && c <= '9') hotline += c;
+    p.id = ctx.tx
+               .exec("INSERT INTO patients (organization_id, patient_code, temp_identifier, full_name, phone, gender, "
+                     " is_temporary, created_by) VALUES ($1, $2, $2, $3, nullif($4, ''), 'OTHER', true, "
+                     " nullif($5, '')::uuid) RETURNING id",
+                     ctx.org_id(), p.temp_identifier,
+                     name.value_or("Unknown Emergency Patient (" + p.temp_identifier + ")"), hotline, ctx.user_id())[0]
+               .str(0);
+    return p;
+}
+
+Json open_emergency_visit(ActionContext& ctx, const EmergencyVisitRequest& r) {
+    const std::string number = generate_visit_number(ctx.tx, ctx.org_id(), "EMERGENCY");
+    return db::row_json(
+        ctx.tx.exec("INSERT INTO patient_visits (organization_id, patient_id, visit_number, visit_type, status, "
+                    " triage_priority, priority, chief_complaint, doctor_id, admitted_at, created_by) "
+                    "VALUES ($1, $2::uuid, $3, 'EMERGENCY', 'ACTIVE', $4, $5, $6, $7::uuid, now(), "
+                    " nullif($8, '')::uuid) RETURNING *",
+                    ctx.org_id(), r.patient_id, number, r.triage_priority, r.priority, r.chief_complaint, r.doctor_id,
+                    ctx.user_id()),
+        0);
+}
+
+std::vector<std::string> close_emergency_visits(ActionContext& ctx, std::string_view patient_id,
+                                                std::string_view disposition) {
+    const auto closed = ctx.tx.exec(
+        "UPDATE patient_visits SET status = 'DISCHARGED', discharged_at = now(), disposition = $3, "
+        " disposed_by = nullif($4, '')::uuid WHERE patient_id = $1::uuid AND organization_id = $2 "
+        " AND visit_type = 'EMERGENCY' AND status = 'ACTIVE' RETURNING id",
+        patient_id, ctx.org_id(), disposition, ctx.user_id());
+    std::vector<std::string> ids;
+    for (int i = 0; i < closed.size(); ++i) {
+        ids.push_back(closed[i].str(0));
+        ctx.audit({"PATIENT", "UPDATE", "emergency_visit", ids.back(), {{"status", "ACTIVE"}},
+                   {{"status", "DISCHARGED"}, {"disposition", disposition}}});
+    }
+    return ids;
 }
 
 }  // namespace vhms::patients

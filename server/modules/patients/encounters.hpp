@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "access/action.hpp"
 
@@ -45,5 +46,26 @@ std::optional<LockedIpdVisit> lock_active_ipd_visit(ActionContext& ctx, std::str
 
 // The locked visit DISCHARGED now; its care episode stays open for the settlement.
 void end_ipd_visit(ActionContext& ctx, const std::string& visit_id);
+
+// A patient record for an arrival nobody has named yet, coded with its temporary identifier; the
+// name typed, else "Unknown Emergency Patient (<id>)". Its phone is the hospital's hotline, so
+// its normalised phone stays empty: duplicate screening must not link every such arrival.
+struct TemporaryPatient {
+    std::string id, temp_identifier;
+};
+TemporaryPatient create_temporary_patient(ActionContext& ctx, const std::optional<std::string>& name);
+
+struct EmergencyVisitRequest {
+    std::string patient_id;  // the organisation's, checked by the caller
+    std::string triage_priority, priority, chief_complaint;
+    std::optional<std::string> doctor_id;
+};
+// A new ACTIVE EMERGENCY visit; returns the stored row.
+Json open_emergency_visit(ActionContext& ctx, const EmergencyVisitRequest& request);
+
+// Ends the patient's open emergency visits with their outcome (ADMITTED_CRITICAL_CARE, ...), as
+// the admission that takes the patient over does; returns the ids of the visits ended.
+std::vector<std::string> close_emergency_visits(ActionContext& ctx, std::string_view patient_id,
+                                                std::string_view disposition);
 
 }  // namespace vhms::patients

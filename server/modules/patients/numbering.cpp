@@ -22,6 +22,11 @@ std::string generate_visit_number(db::Transaction& tx, std::string_view organiza
     return format_visit_number(visit_type, day, n);
 }
 
+std::string generate_emergency_temp_id(db::Transaction& tx, std::string_view organization_id) {
+    const auto day = today();
+    return format_emergency_temp_id(day, db::next_business_number(tx, organization_id, "emergency_temp_id", format_date(day)));
+}
+
 std::string next_patient_code(db::Transaction& tx, std::string_view organization_id) {
     const auto day = today();
     return format_patient_code(day, db::next_business_number(tx, organization_id, "patient_code", year_of(day)));

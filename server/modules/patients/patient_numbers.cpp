@@ -33,6 +33,10 @@ std::string format_episode_number(std::chrono::sys_days dhaka_day, std::int64_t 
     return "EP-" + yymmdd(dhaka_day) + "-" + counter(n);
 }
 
+std::string format_emergency_temp_id(std::chrono::sys_days dhaka_day, std::int64_t n) {
+    return "TMP-" + yymmdd(dhaka_day) + "-" + counter(n);
+}
+
 std::string format_visit_number(std::string_view visit_type, std::chrono::sys_days dhaka_day, std::int64_t n) {
     const std::string prefix = visit_type == "EMERGENCY" ? "ER" : std::string(visit_type);
     return prefix + "-" + yymmdd(dhaka_day) + "-" + counter(n);

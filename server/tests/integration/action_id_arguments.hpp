@@ -62,6 +62,10 @@ enum class Record {
     critical_care_admission,   // active, in the unit's bed "ICU-2", with one TRIGGERED alert
     discharged_critical_care_admission,  // active too, in "ICU-3": dischargeCriticalCareAction ends it
     critical_care_alert,
+    emergency_visit,  // ACTIVE, of the patient
+    ot_room,          // AVAILABLE, its one booking on 2030-01-01 at 03:00-05:00 UTC
+    sterilizing_ot_room,
+    ot_booking,       // SCHEDULED, of the visit
 };
 
 struct IdArgument {
@@ -89,13 +93,24 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
          {{{"/patient_id", Record::critical_care_patient}, {"/unit_id", Record::critical_care_unit}},
           {{"bed_number", "ICU-1"}, {"initial_diagnosis", "Sepsis"}}}},
         {"createCriticalCareUnitAction", {}},
+        {"closeEmergencyVisitAction", {{{"/visitId", Record::emergency_visit}}, {{"disposition", "DISCHARGED_HOME"}}}},
         {"deleteCriticalCareUnitAction", {{{"/unitId", Record::spare_critical_care_unit}}}},
         {"dischargeCriticalCareAction",
          {{{"/admissionId", Record::discharged_critical_care_admission}}, {{"status", "transferred"}}}},
         {"getCriticalCareAdmissionsAction", {}},
         {"getCriticalCareAlertsAction", {{{"/admissionId", Record::critical_care_admission}}}},
         {"getCriticalCareUnitsAction", {}},
+        {"getEmergencyCasesAction", {}},
+        {"getActiveVisitsForOtAction", {}},
+        {"getDaycareAdmissionsAction", {}},
+        {"getOtBookingsAction", {}},
+        {"getOtRoomsAction", {}},
+        {"markOtRoomReadyAction", {{{"/roomId", Record::sterilizing_ot_room}}}},
+        {"updateOtBookingStatusAction", {{{"/bookingId", Record::ot_booking}}, {{"status", "IN_SURGERY"}}}},
         {"getCriticalCareVacantBedsAction", {}},
+        {"registerEmergencyEncounterAction",
+         {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}},
+          {{"triagePriority", "yellow"}, {"chiefComplaint", "Chest pain"}}}},
         {"recordCriticalCareObservationAction",
          {{{"/admission_id", Record::critical_care_admission}}, {{"spo2", 96}}}},
         {"updateCriticalCareAlertStatusAction",
@@ -109,6 +124,12 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
            {"/visitId", Record::visit}},
           {{"admissionReason", "Observation"}}}},
         {"approveCommissionAction", {{{"/commissionId", Record::referral_commission}}}},
+        {"bookOtSlotAction",
+         {{{"/visitId", Record::visit}, {"/otRoomId", Record::ot_room}, {"/leadSurgeonId", Record::doctor},
+           {"/anesthetistId", Record::doctor}},
+          {{"procedureName", "Appendectomy"},
+           {"scheduledStart", "2030-01-01T05:00:00Z"},
+           {"scheduledEnd", "2030-01-01T06:00:00Z"}}}},
         {"bookAppointmentAction",
          {{{"/patientId", Record::patient}, {"/doctorId", Record::doctor}, {"/scheduleId", Record::schedule}}}},
         {"closeFiscalPeriodAction", {{{"/periodId", Record::fiscal_period}}}},

@@ -291,6 +291,22 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
             "VALUES ($1, $2, 'REF-90001', $3, $3, $4, 1000, 0, 1000, 10, 100, 100, $5) RETURNING id",
             db::Params(org, r[Record::referral_agent], label + " Referral", r[Record::patient], approval));
     add_critical_care_records(owner, org, label, r);
+    r[Record::emergency_visit] = one(
+        "INSERT INTO patient_visits (organization_id, patient_id, visit_number, visit_type, triage_priority, priority, "
+        " chief_complaint) VALUES ($1, $2, $3, 'EMERGENCY', 'RED', 'CRITICAL', $4) RETURNING id",
+        db::Params(org, r[Record::patient], label + "-ER1", label + " casualty"));
+    const auto room = [&](const char* number, const char* status) {
+        return one("INSERT INTO ot_rooms (organization_id, room_number, room_name, status) VALUES ($1, $2, $3, $4) "
+                   "RETURNING id",
+                   db::Params(org, number, label + " Theatre " + number, status));
+    };
+    r[Record::ot_room] = room("OT-1", "AVAILABLE");
+    r[Record::sterilizing_ot_room] = room("OT-2", "STERILIZING");
+    r[Record::ot_booking] = one(
+        "INSERT INTO ot_bookings (organization_id, visit_id, ot_room_id, procedure_name, lead_surgeon_id, "
+        " scheduled_start, scheduled_end) VALUES ($1, $2, $3, $4, $5, '2030-01-01T03:00:00Z', '2030-01-01T05:00:00Z') "
+        "RETURNING id",
+        db::Params(org, r[Record::visit], r[Record::ot_room], label + " hernia repair", r[Record::doctor]));
     return r;
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+#include "access/action_registry.hpp"
+#include "core/db/pg.hpp"
+
+namespace vhms::theatre {
+
+// Theatre rooms and their bookings, and the read-only daycare list.
+void register_theatre_actions(ActionRegistry& registry);
+// Two theatres with tomorrow's bookings, daycare rows, and "ot.manage" for theatre staff; repeatable.
+void seed_theatre_demo(db::Connection& owner);
+
+}  // namespace vhms::theatre
