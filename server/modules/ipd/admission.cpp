@@ -64,6 +64,8 @@ Json create_ipd_admission(ActionContext& ctx, const AdmissionInput& in) {
     const std::string patient_id = resolve_patient(ctx, in.patient);
     require_active(ctx, in.department_id, "departments", "Selected department is inactive or unavailable.");
     require_active(ctx, in.doctor_id, "doctors", "Selected doctor is inactive or unavailable.");
+    // The ward takes the casualty case over: it leaves the emergency board as admitted.
+    patients::close_emergency_visits(ctx, patient_id, "ADMITTED_IPD");
     const auto visit = patients::open_ipd_visit(
         ctx, {patient_id, in.doctor_id, in.provisional_diagnosis, "IPD", std::nullopt, in.department_id,
               in.request_id});

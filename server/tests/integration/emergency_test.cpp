@@ -66,7 +66,7 @@ TEST_F(Emergency, RegistrationTakesAnyArrivalAndRefusesWhatItCannotTrust) {
     EXPECT_EQ(list[0]["patients"]["id"], known) << "newest first, each with its patient";
 }
 
-TEST_F(Emergency, ACaseEndsOnceAtTheDeskOrWhenCriticalCareTakesThePatient) {
+TEST_F(Emergency, ACaseEndsOnceAtTheDeskOrWhenCriticalCareOrAWardTakesThePatient) {
     const Json first = reg({{"triagePriority", "YELLOW"}, {"chiefComplaint", "Chest pain"}});
     const std::string visit = first["data"]["visit"]["id"].get<std::string>();
     EXPECT_EQ(call("closeEmergencyVisitAction", {{"visitId", visit}, {"disposition", "ADMITTED_IPD"}}, desk_token)["success"],
@@ -92,6 +92,16 @@ TEST_F(Emergency, ACaseEndsOnceAtTheDeskOrWhenCriticalCareTakesThePatient) {
     EXPECT_EQ(scalar("SELECT status || ':' || disposition FROM patient_visits WHERE id = $1",
                      db::Params(second["data"]["visit"]["id"].get<std::string>())),
               "DISCHARGED:ADMITTED_CRITICAL_CARE");
+    EXPECT_TRUE(cases().empty());
+
+    const Json third = reg({{"triagePriority", "YELLOW"}, {"chiefComplaint", "Right iliac fossa pain"}});
+    const Json ward = call("createIpdAdmissionAction",
+                           {{"patientId", third["data"]["patientId"]}, {"provisionalDiagnosis", "Acute appendicitis"}},
+                           desk_token);
+    ASSERT_EQ(ward["success"], true) << ward;
+    EXPECT_EQ(scalar("SELECT status || ':' || disposition FROM patient_visits WHERE id = $1",
+                     db::Params(third["data"]["visit"]["id"].get<std::string>())),
+              "DISCHARGED:ADMITTED_IPD");
     EXPECT_TRUE(cases().empty());
 }
 
