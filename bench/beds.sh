@@ -41,12 +41,7 @@ for i in "${!patients[@]}"; do
 done
 say "$admitted units occupied of $(owner_psql -c "SELECT (SELECT count(*) FROM beds) + (SELECT count(*) FROM cabins)")"
 
-cat >"$BENCH_TMP/post.lua" <<LUA
-wrk.method = "POST"
-wrk.body = "{}"
-wrk.headers["Content-Type"] = "application/json"
-wrk.headers["Authorization"] = "Bearer $token"
-LUA
+bench_post_lua "$BENCH_TMP/post.lua" '{}'
 size="$(curl -fsS -X POST "http://127.0.0.1:$port/api/v1/actions/getBedInventoryAction" -H 'Content-Type: application/json' \
   -H "Authorization: Bearer $token" -d '{}' | wc -c)"
 cpu0="$(cpu_seconds "$SERVER_PID")"

@@ -23,12 +23,7 @@ tariffs="$(owner_psql -c "SELECT count(*) FROM hospital_service_tariffs WHERE or
 bench_account bench.cashier@bench.example accountant
 bench_serve_signed_in bench.cashier@bench.example
 
-cat >"$BENCH_TMP/post.lua" <<LUA
-wrk.method = "POST"
-wrk.body = "{}"
-wrk.headers["Content-Type"] = "application/json"
-wrk.headers["Authorization"] = "Bearer $token"
-LUA
+bench_post_lua "$BENCH_TMP/post.lua" '{}'
 
 read_run() { # ACTION LABEL
   wrk -t2 -c32 -d"${SECONDS_EACH}s" --latency -s "$BENCH_TMP/post.lua" \

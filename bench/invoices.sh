@@ -50,12 +50,7 @@ bench_serve_signed_in bench.cashier@bench.example
 patient="$(owner_psql -c "SELECT id FROM patients WHERE patient_code = 'P-BENCH-777'")"
 
 run() { # NAME ACTION BODY CONNECTIONS LABEL TARGET_MS
-  cat >"$BENCH_TMP/$1.lua" <<LUA
-wrk.method = "POST"
-wrk.body = '$3'
-wrk.headers["Content-Type"] = "application/json"
-wrk.headers["Authorization"] = "Bearer $token"
-LUA
+  bench_post_lua "$BENCH_TMP/$1.lua" "$3"
   wrk -t2 -c"$4" -d"${SECONDS_EACH}s" --latency -s "$BENCH_TMP/$1.lua" \
     "http://127.0.0.1:$port/api/v1/actions/$2" >"$BENCH_TMP/$1.txt" 2>&1
   local p50 p99 rps

@@ -54,12 +54,7 @@ bench_account bench.lab@bench.example lab_technologist
 bench_serve_signed_in bench.lab@bench.example
 
 run() { # NAME BODY LABEL
-  cat >"$BENCH_TMP/$1.lua" <<LUA
-wrk.method = "POST"
-wrk.body = '$2'
-wrk.headers["Content-Type"] = "application/json"
-wrk.headers["Authorization"] = "Bearer $token"
-LUA
+  bench_post_lua "$BENCH_TMP/$1.lua" "$2"
   wrk -t2 -c4 -d"${SECONDS_EACH}s" --latency -s "$BENCH_TMP/$1.lua" \
     "http://127.0.0.1:$port/api/v1/actions/getDiagnosticOrdersAction" >"$BENCH_TMP/$1.txt" 2>&1
   local p50 p99 rps

@@ -53,12 +53,7 @@ bench_serve_signed_in bench.accountant@bench.example
 
 # read_run NAME ACTION BODY TARGET_MS: one accountant reading again and again.
 read_run() {
-  cat >"$BENCH_TMP/read.lua" <<LUA
-wrk.method = "POST"
-wrk.body = '$3'
-wrk.headers["Content-Type"] = "application/json"
-wrk.headers["Authorization"] = "Bearer $token"
-LUA
+  bench_post_lua "$BENCH_TMP/read.lua" "$3"
   wrk -t1 -c1 -d"${SECONDS_EACH}s" --latency -s "$BENCH_TMP/read.lua" \
     "http://127.0.0.1:$port/api/v1/actions/$2" >"$BENCH_TMP/read.txt" 2>&1
   local p50 p99

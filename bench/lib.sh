@@ -58,6 +58,16 @@ bench_serve_signed_in() {
   [[ -n "$token" && "$token" != undefined ]] || { say "sign-in failed; skipped"; exit 0; }
 }
 
+# bench_post_lua FILE BODY: a wrk script posting BODY as the signed-in account.
+bench_post_lua() {
+  cat >"$1" <<LUA
+wrk.method = "POST"
+wrk.body = '$2'
+wrk.headers["Content-Type"] = "application/json"
+wrk.headers["Authorization"] = "Bearer $token"
+LUA
+}
+
 # CPU seconds the process has used so far.
 cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ print ($14 + $15) / hz }' "/proc/$1/stat"; }
 

@@ -46,12 +46,7 @@ bench_account bench.cashier@bench.example accountant
 bench_serve_signed_in bench.cashier@bench.example
 
 # --- the day's register, read again and again by one page -----------------------------------
-cat >"$BENCH_TMP/read.lua" <<LUA
-wrk.method = "POST"
-wrk.body = '{}'
-wrk.headers["Content-Type"] = "application/json"
-wrk.headers["Authorization"] = "Bearer $token"
-LUA
+bench_post_lua "$BENCH_TMP/read.lua" '{}'
 wrk -t1 -c1 -d"${SECONDS_EACH}s" --latency -s "$BENCH_TMP/read.lua" \
   "http://127.0.0.1:$port/api/v1/actions/getCashRegisterSummaryAction" >"$BENCH_TMP/read.txt" 2>&1
 p50="$(wrk_pct_ms "$BENCH_TMP/read.txt" 50)"

@@ -22,12 +22,7 @@ bench_account bench.desk@bench.example receptionist
 bench_serve_signed_in bench.desk@bench.example
 
 # --- the action pipeline against the bare query ------------------------------------------
-cat >"$BENCH_TMP/post.lua" <<LUA
-wrk.method = "POST"
-wrk.body = "{}"
-wrk.headers["Content-Type"] = "application/json"
-wrk.headers["Authorization"] = "Bearer $token"
-LUA
+bench_post_lua "$BENCH_TMP/post.lua" '{}'
 wrk -t2 -c64 -d"${SECONDS_EACH}s" --latency -s "$BENCH_TMP/post.lua" \
   "http://127.0.0.1:$port/api/v1/actions/getDoctorsAction" >"$BENCH_TMP/action.txt" 2>&1
 # What the action runs, in the same transaction shape, straight into PostgreSQL.
