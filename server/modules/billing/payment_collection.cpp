@@ -36,25 +36,17 @@ CollectedPayment collect_payment_atomic(db::Transaction& tx, std::string_view or
     const InvoiceRow invoice = lock_invoice(tx, org_id, request.invoice_id);
     if (invoice.due <= Money() && !invoice.is_voided)
         throw ActionError("Invoice " + invoice.invoice_number + " has nothing left to collect.");
-    try {
-        const RecordedPayment paid = record_invoice_payment(tx, org_id, invoice,
-                                                            {.amount = request.amount,
-                                                             .payment_method = request.payment_method,
-                                                             .gateway_transaction_id = request.gateway_transaction_id,
-                                                             .cashier_id = request.cashier_id,
-                                                             .notes = request.notes.value_or(""),
-                                                             .request_id = request.request_id});
-        return {.payment_id = paid.payment_id,
-                .receipt_number = paid.receipt_number,
-                .due_amount = paid.due,
-                .status = paid.status};
-    } catch (const db::DbError& e) {
-        // Two desks recording the same gateway transaction at once: the unique index settles it.
-        if (e.sqlstate() == "23505")
-            throw ActionError("Gateway transaction " + request.gateway_transaction_id.value_or("") +
-                              " is already recorded. Check the transaction ID.");
-        throw;
-    }
+    const RecordedPayment paid = record_invoice_payment(tx, org_id, invoice,
+                                                        {.amount = request.amount,
+                                                         .payment_method = request.payment_method,
+                                                         .gateway_transaction_id = request.gateway_transaction_id,
+                                                         .cashier_id = request.cashier_id,
+                                                         .notes = request.notes.value_or(""),
+                                                         .request_id = request.request_id});
+    return {.payment_id = paid.payment_id,
+            .receipt_number = paid.receipt_number,
+            .due_amount = paid.due,
+            .status = paid.status};
 }
 
 }  // namespace vhms::billing

@@ -45,12 +45,21 @@ RecordedPayment record_invoice_payment(db::Transaction& tx, std::string_view org
                    finance::credit_line(finance::kPatientsReceivable, payment.amount, invoice.invoice_number)},
          .source_module = "BILLING",
          .posted_by = payment.cashier_id});
-    tx.exec("INSERT INTO payments (id, organization_id, invoice_id, patient_id, receipt_number, payment_method, amount, "
-            " gateway_transaction_id, cashier_id, notes, journal_entry_id, request_id) "
-            "VALUES ($1::uuid, $2, $3::uuid, $4::uuid, $5, $6, $7::numeric, $8, nullif($9, '')::uuid, "
-            " nullif($10, ''), $11::uuid, $12::uuid)",
-            payment_id, org_id, invoice.id, invoice.patient_id, receipt, payment.payment_method, payment.amount,
-            payment.gateway_transaction_id, payment.cashier_id, payment.notes, posted.entry_id, payment.request_id);
+    try {
+        tx.exec("INSERT INTO payments (id, organization_id, invoice_id, patient_id, receipt_number, payment_method, "
+                " amount, gateway_transaction_id, cashier_id, notes, journal_entry_id, request_id) "
+                "VALUES ($1::uuid, $2, $3::uuid, $4::uuid, $5, $6, $7::numeric, $8, nullif($9, '')::uuid, "
+                " nullif($10, ''), $11::uuid, $12::uuid)",
+                payment_id, org_id, invoice.id, invoice.patient_id, receipt, payment.payment_method, payment.amount,
+                payment.gateway_transaction_id, payment.cashier_id, payment.notes, posted.entry_id, payment.request_id);
+    } catch (const db::DbError& e) {
+        // Two desks recording the same gateway transaction at once: the unique index settles it.
+        if (e.sqlstate() == "23505" && std::string_view(e.what()).find("payments_gateway_transaction_key") !=
+                                           std::string_view::npos)
+            throw ActionError("Gateway transaction " + payment.gateway_transaction_id.value_or("") +
+                              " is already recorded. Check the transaction ID.");
+        throw;
+    }
     const auto updated = tx.exec(
         "UPDATE invoices SET paid_amount = paid_amount + $2::numeric, due_amount = due_amount - $2::numeric, "
         " status = CASE WHEN due_amount - $2::numeric <= 0 THEN 'PAID' ELSE 'PARTIAL' END, updated_at = now() "
