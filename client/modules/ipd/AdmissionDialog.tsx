@@ -7,13 +7,14 @@ import { useActionSubmit } from "./use-action-submit";
 
 const FORM_ID = "ipd-admission";
 
-export function AdmissionDialog({ beds, agents, onClose, onAdmitted }: {
+export function AdmissionDialog({ beds, agents, initialPatient = "", onClose, onAdmitted }: {
   beds: ConsoleBed[];
+  initialPatient?: string;
   agents: ReferralAgent[];
   onClose: () => void;
   onAdmitted: (message: string) => void;
 }) {
-  const [patient, setPatient] = useState("");
+  const [patient, setPatient] = useState(initialPatient);
   const [bedId, setBedId] = useState("");
   const [agentId, setAgentId] = useState("");
   const [diagnosis, setDiagnosis] = useState("");

@@ -89,4 +89,32 @@ describe("IpdConsolePage", () => {
     const certificate = screen.getByRole("dialog", { name: "Discharge Certificate" });
     expect(within(certificate).getByText("Tab. Paracetamol (500mg)")).toBeTruthy();
   });
+
+  it("opens the admission with the patient a casualty card or OPD desk sends, once", async () => {
+    window.history.replaceState(null, "", "/app/ipd?patientCode=ER-1&patientId=0b7c6a38-52a4-4a59-9c42-5d0c5b1e2f10&target=ICU");
+    try {
+      render(<IpdConsolePage />);
+      const dialog = await screen.findByRole("dialog", { name: "New IPD Admission" });
+      expect((within(dialog).getByLabelText(/Patient Code or ID/) as HTMLInputElement).value).toBe(
+        "0b7c6a38-52a4-4a59-9c42-5d0c5b1e2f10",
+      );
+      fireEvent.click(within(dialog).getByRole("button", { name: "Cancel" }));
+      fireEvent.click(screen.getByRole("button", { name: "New IPD Admission" }));
+      const again = screen.getByRole("dialog", { name: "New IPD Admission" });
+      expect((within(again).getByLabelText(/Patient Code or ID/) as HTMLInputElement).value).toBe("");
+    } finally {
+      window.history.replaceState(null, "", "/");
+    }
+  });
+
+  it("ignores an address id that cannot name a patient", async () => {
+    window.history.replaceState(null, "", "/app/ipd?patientId=1%20OR%201=1");
+    try {
+      render(<IpdConsolePage />);
+      expect(await screen.findByText("Currently Admitted Inpatients (2)")).toBeTruthy();
+      expect(screen.queryByRole("dialog", { name: "New IPD Admission" })).toBeNull();
+    } finally {
+      window.history.replaceState(null, "", "/");
+    }
+  });
 });

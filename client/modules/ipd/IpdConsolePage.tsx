@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from "react";
 import { formatDateBDT } from "../../core/format";
+import { uuidFromAddress } from "../../core/ids";
 import { HospitalPrintFooter } from "../../core/print/HospitalPrintFooter";
 import { HospitalPrintHeader } from "../../core/print/HospitalPrintHeader";
 import { Alert, Badge, Button, Card, PageHeader } from "../../core/ui";
@@ -23,7 +24,9 @@ export default function IpdConsolePage() {
   const [agents, setAgents] = useState<ReferralAgent[]>([]);
   const [loading, setLoading] = useState(true);
   const [selectedId, setSelectedId] = useState<string | null>(null);
-  const [open, setOpen] = useState<Open>(null);
+  // A casualty card or an OPD desk sends its patient here to be admitted.
+  const [admitPatient, setAdmitPatient] = useState(() => uuidFromAddress("patientId") ?? "");
+  const [open, setOpen] = useState<Open>(admitPatient ? "admit" : null);
   const [certificate, setCertificate] = useState<CertificateRequest | null>(null);
   const [success, setSuccess] = useState("");
   const [error, setError] = useState("");
@@ -127,7 +130,19 @@ export default function IpdConsolePage() {
       </div>
 
       {open === "admit" ? (
-        <AdmissionDialog beds={data.beds} agents={agents} onClose={() => setOpen(null)} onAdmitted={succeeded} />
+        <AdmissionDialog
+          beds={data.beds}
+          agents={agents}
+          initialPatient={admitPatient}
+          onClose={() => {
+            setOpen(null);
+            setAdmitPatient("");
+          }}
+          onAdmitted={(message) => {
+            setAdmitPatient("");
+            succeeded(message);
+          }}
+        />
       ) : null}
       {open === "transfer" && selected ? (
         <BedTransferDialog inpatient={selected} beds={data.beds} onClose={() => setOpen(null)} onTransferred={succeeded} />
