@@ -99,6 +99,12 @@ test.describe("IPD console", () => {
       { org: ORG },
     );
 
+    sql(
+      "INSERT INTO doctors (organization_id, full_name, specialization, bmdc_reg_number, designation) " +
+        "VALUES (:'org', 'Dr. Sultana Parvin', 'Obstetrics', 'A-40302', 'Associate Professor')",
+      { org: ORG },
+    );
+
     await page.goto("/login?redirectTo=%2Fapp%2Fipd");
     await signIn(page, admin.email, admin.password);
     await page.waitForURL("**/app/ipd");
@@ -121,7 +127,7 @@ test.describe("IPD console", () => {
     const long = (words: number) => Array.from({ length: words }, (_, i) => `finding${i}`).join(" ");
     await page.getByRole("button", { name: "Discharge", exact: true }).click();
     const discharge = page.getByRole("dialog", { name: "Prepare Inpatient Discharge & 4-Part Certificate Folder" });
-    await discharge.getByLabel("BMDC Reg. Number").fill("A-40302");
+    await discharge.getByLabel(/^Attending Consultant Doctor/).selectOption({ label: "Dr. Sultana Parvin (Associate Professor) — BMDC: A-40302" });
     await discharge.getByLabel("Presenting Complaints & History").fill(
       ["Labour pain for 18 hours", "Leaking membrane", "Fetal distress", long(40), "fifth line", "sixth line"].join("\n"),
     );
@@ -144,6 +150,7 @@ test.describe("IPD console", () => {
     await expect(folder.getByRole("region")).toHaveCount(4);
     await expect(folder.getByText("DRAFT")).toHaveCount(0);
     await expect(folder.getByText("Lower Segment Caesarean Section")).toBeVisible();
+    await expect(folder.getByText("Dr. Sultana Parvin (Associate Professor) [BMDC: A-40302]")).toBeVisible();
     await expect(folder.getByText("Joydebpur")).toBeVisible();
     await expect(folder.getByText("Tab. Long Named Medicine Number 7 (500mg) extended release")).toBeVisible();
 

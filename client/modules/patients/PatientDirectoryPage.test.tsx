@@ -86,7 +86,7 @@ describe("PatientDirectoryPage", () => {
     render(<PatientDirectoryPage />);
     fireEvent.click(await screen.findByRole("tab", { name: "Invoices (1)" }));
     expect(screen.getByText("INV-1")).toBeTruthy();
-    expect(screen.getByText(/Due: ৳500/)).toBeTruthy();
+    expect(screen.getByText(/Due: ৳\s?500$/)).toBeTruthy();
     fireEvent.click(screen.getByRole("tab", { name: "Diagnostics (0)" }));
     expect(screen.getByText("No diagnostic test orders on file.")).toBeTruthy();
     expect(screen.queryByRole("tab", { name: /Prescriptions/ })).toBeNull();
