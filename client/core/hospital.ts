@@ -10,3 +10,9 @@ export const HOSPITAL_METADATA = {
 } as const;
 
 export const APP_VERSION: string = profile.appVersion;
+
+// The hospital's own district: the last part of its "Division / District" registration.
+export function hospitalDistrict(): string {
+  const parts = HOSPITAL_METADATA.dghsDivisionDistrict.split("/");
+  return (parts[parts.length - 1] ?? "").trim();
+}

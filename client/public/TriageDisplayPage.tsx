@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { HOSPITAL_METADATA } from "../core/hospital";
+import { hospitalDistrict } from "../core/hospital";
 import { getEmergencyTriageBoardAction, type EmergencyVisit } from "./api";
 import { CLOCK_BEFORE_FIRST_TICK, dhakaClockText } from "./clock";
 import { FullscreenIcon, RadioIcon } from "./DisplayIcons";
@@ -30,11 +30,6 @@ const LANE_TEXT: Record<Lane, { bn: string; en: string; emptyBn: string; emptyEn
     emptyEn: "No active green cases",
   },
 };
-
-function district(): string {
-  const parts = HOSPITAL_METADATA.dghsDivisionDistrict.split("/");
-  return (parts[parts.length - 1] ?? "").trim();
-}
 
 export default function TriageDisplayPage() {
   const [lang, setLang] = useState<"bn" | "en">("bn");
@@ -93,7 +88,7 @@ export default function TriageDisplayPage() {
               {bn ? "২৪/৭ জরুরি ও ক্যাজুয়ালটি ট্রায়াজ বোর্ড" : "24/7 EMERGENCY & CASUALTY TRIAGE BOARD"} <span className="td-live">LIVE</span>
             </h1>
             <p>
-              {bn ? "ভেলমোরা হাসপাতাল ও ডায়াগনস্টিক" : "Velmora Hospital & Diagnostic"} | {district()}
+              {bn ? "ভেলমোরা হাসপাতাল ও ডায়াগনস্টিক" : "Velmora Hospital & Diagnostic"} | {hospitalDistrict()}
             </p>
           </div>
         </div>

@@ -22,7 +22,7 @@ function DiagnosticOrderList({ rows }: { rows: DiagnosticOrder[] }) {
 export const patientRecordCards: PatientRecordCard[] = [
   {
     section: "diagnosticOrders",
-    views: ["directory"],
+    views: ["patient360", "directory"],
     order: 50,
     label: (data) => `Diagnostics (${rowsOf(data).length})`,
     render: (data) => <DiagnosticOrderList rows={rowsOf<DiagnosticOrder>(data)} />,

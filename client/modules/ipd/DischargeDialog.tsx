@@ -13,7 +13,7 @@ import {
   withConsultant,
   type DischargeForm,
 } from "./discharge-form";
-import type { DischargeSummary, Inpatient, Medicine } from "./types";
+import type { Inpatient, Medicine } from "./types";
 import { useActionSubmit } from "./use-action-submit";
 
 const FORM_ID = "ipd-discharge";
@@ -24,7 +24,7 @@ export function DischargeDialog({ inpatient, doctors, onClose, onDischarged }: {
   inpatient: Inpatient;
   doctors: Doctor[];
   onClose: () => void;
-  onDischarged: (message: string, summary: DischargeSummary) => void;
+  onDischarged: (message: string, form: DischargeForm) => void;
 }) {
   const [form, setForm] = useState(() => initialDischargeForm(inpatient.provisional_diagnosis));
 
@@ -38,7 +38,7 @@ export function DischargeDialog({ inpatient, doctors, onClose, onDischarged }: {
   const { error, saving, submit } = useActionSubmit(
     () => dischargePatient(dischargeArgs(inpatient.id, form)),
     { failed: "Discharge failed.", thrown: "Error discharging patient." },
-    (data) => onDischarged("Patient discharged successfully. Discharge certificate generated.", data.dischargeSummary),
+    () => onDischarged("Patient discharged successfully. Discharge certificate generated.", form),
   );
 
   return (

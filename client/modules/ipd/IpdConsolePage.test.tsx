@@ -86,8 +86,38 @@ describe("IpdConsolePage", () => {
       "Tab. Paracetamol (500mg)",
       "Cap. Esomeprazole (20mg)",
     ]);
-    const certificate = screen.getByRole("dialog", { name: "Discharge Certificate" });
-    expect(within(certificate).getByText("Tab. Paracetamol (500mg)")).toBeTruthy();
+    const folder = screen.getByRole("dialog", { name: "Discharge Certificate Folder" });
+    expect(within(folder).getByText("Tab. Paracetamol (500mg)")).toBeTruthy();
+    expect(within(folder).getAllByText("BMDC Reg: A-45210")).toHaveLength(1);
+    expect(within(folder).queryByText("DRAFT")).toBeNull();
+  });
+
+  it("opens the folder from the stored summary, a draft without one, and nothing on a thrown error", async () => {
+    render(<IpdConsolePage />);
+    const open = async () => fireEvent.click(await screen.findByRole("button", { name: "Discharge Certificate" }));
+
+    handlers.getDischargeSummaryAction = () => ({ success: false, error: "Discharge certificate not found." });
+    await open();
+    let folder = await screen.findByRole("dialog", { name: "Discharge Certificate Folder" });
+    expect(within(folder).getAllByText("DRAFT")).toHaveLength(4);
+    fireEvent.click(within(folder).getByTitle("Close Certificate"));
+
+    handlers.getDischargeSummaryAction = () =>
+      ok({ summary: { created_at: "2026-09-05T04:00:00Z", consultant_name: "Prof. Alam", medications_schedule: [] } });
+    await open();
+    folder = await screen.findByRole("dialog", { name: "Discharge Certificate Folder" });
+    expect(within(folder).queryByText("DRAFT")).toBeNull();
+    expect(within(folder).getByText("No discharge medications prescribed electronically. Doctor will advise.")).toBeTruthy();
+    fireEvent.click(within(folder).getByTitle("Close Certificate"));
+
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    handlers.getDischargeSummaryAction = () => {
+      throw new Error("network down");
+    };
+    await open();
+    await vi.waitFor(() => expect(logged).toHaveBeenCalled());
+    expect(screen.queryByRole("dialog", { name: "Discharge Certificate Folder" })).toBeNull();
+    logged.mockRestore();
   });
 
   it("opens the admission with the patient a casualty card or OPD desk sends, once", async () => {

@@ -4,11 +4,13 @@ import { uuidFromAddress } from "../../core/ids";
 import { HospitalPrintFooter } from "../../core/print/HospitalPrintFooter";
 import { HospitalPrintHeader } from "../../core/print/HospitalPrintHeader";
 import { Alert, Badge, Button, Card, PageHeader } from "../../core/ui";
+import { DischargeFolder } from "../inpatient/DischargeFolder";
+import { folderFromDischargeForm, type DischargeFolderData } from "../inpatient/discharge-folder-data";
+import { loadDischargeFolder } from "../inpatient/discharge-folder-load";
 import type { Doctor } from "../outpatient/types";
 import { AdmissionDialog } from "./AdmissionDialog";
 import { getDoctors, getIpdConsole, getReferralAgents } from "./api";
 import { BedTransferDialog } from "./BedTransferDialog";
-import { CertificateDialog, type CertificateRequest } from "./CertificateDialog";
 import { DischargeDialog } from "./DischargeDialog";
 import type { IpdConsole, Inpatient, ReferralAgent } from "./types";
 import "./ipd.css";
@@ -27,7 +29,7 @@ export default function IpdConsolePage() {
   // A casualty card or an OPD desk sends its patient here to be admitted.
   const [admitPatient, setAdmitPatient] = useState(() => uuidFromAddress("patientId") ?? "");
   const [open, setOpen] = useState<Open>(admitPatient ? "admit" : null);
-  const [certificate, setCertificate] = useState<CertificateRequest | null>(null);
+  const [folder, setFolder] = useState<DischargeFolderData | null>(null);
   const [success, setSuccess] = useState("");
   const [error, setError] = useState("");
 
@@ -56,6 +58,7 @@ export default function IpdConsolePage() {
     void load();
   }, [load]);
 
+  const closeFolder = useCallback(() => setFolder(null), []);
   const openDialog = (dialog: Open) => {
     setSuccess("");
     setError("");
@@ -67,6 +70,14 @@ export default function IpdConsolePage() {
     void load();
   };
   const selected = data.inpatients.find((p) => p.id === selectedId) ?? null;
+  // The one way into the discharge certificate folder.
+  const openFolder = async (inpatient: Inpatient) => {
+    setSuccess("");
+    setError("");
+    const loaded = await loadDischargeFolder(inpatient);
+    if (loaded && "folder" in loaded) setFolder(loaded.folder);
+    else if (loaded) setError(loaded.error);
+  };
 
   return (
     <div className="ipd-page">
@@ -120,7 +131,7 @@ export default function IpdConsolePage() {
             inpatient={selected}
             onTransfer={() => openDialog("transfer")}
             onDischarge={() => openDialog("discharge")}
-            onCertificate={() => setCertificate({ inpatient: selected })}
+            onCertificate={() => void openFolder(selected)}
           />
         ) : (
           <Card className="ipd-detail">
@@ -152,13 +163,13 @@ export default function IpdConsolePage() {
           inpatient={selected}
           doctors={doctors}
           onClose={() => setOpen(null)}
-          onDischarged={(message, summary) => {
-            setCertificate({ inpatient: selected, summary });
+          onDischarged={(message, form) => {
+            setFolder(folderFromDischargeForm(selected, form, new Date()));
             succeeded(message);
           }}
         />
       ) : null}
-      {certificate ? <CertificateDialog request={certificate} onClose={() => setCertificate(null)} /> : null}
+      {folder ? <DischargeFolder folder={folder} onClose={closeFolder} /> : null}
     </div>
   );
 }

@@ -65,7 +65,9 @@ export interface DischargeSummary {
   operation_name: string | null;
   indication: string | null;
   operation_date: string | null;
+  operation_time: string | null;
   surgeon_name: string | null;
+  assistant_surgeons: string | null;
   assistant_surgeon_1: string | null;
   assistant_surgeon_2: string | null;
   anaesthetist_name: string | null;

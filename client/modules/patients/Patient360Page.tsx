@@ -12,7 +12,7 @@ import { DemographicsView, DiagnosesView, NotesView, TimelineView, VisitsView, V
 import { EditPatientModal } from "./EditPatientModal";
 import { patientIdFromAddress } from "./patient360-address";
 import { PatientIntakeDossierModal } from "./PatientIntakeDossierModal";
-import { cardsFor, rowsOf } from "./record-cards";
+import { rowsOf, tabCardsFor } from "./record-cards";
 import { RecordCardBody } from "./RecordCardBody";
 import { registeredRecordCards } from "./registered-cards";
 import type { Patient360, PatientRow, TimelineEvent } from "./types";
@@ -116,7 +116,7 @@ function sectionsOf(record: Patient360): Section[] {
     { id: "diagnoses", label: `Diagnoses (${diagnoses.length})`, body: <DiagnosesView diagnoses={diagnoses} /> },
     { id: "notes", label: `Clinical Notes (${notes.length})`, body: <NotesView notes={notes} /> },
   ];
-  const modules = cardsFor(registeredRecordCards, "patient360", record).map((card) => ({
+  const modules = tabCardsFor(registeredRecordCards, "patient360", record).map((card) => ({
     id: card.section,
     label: card.label(record[card.section]),
     body: <RecordCardBody card={card} answer={record} patient={patient} />,
@@ -176,6 +176,7 @@ export default function Patient360Page() {
             Admit / New Service
           </Button>
         ) : null}
+        {/* Mount point: EpisodeBillingPanel for `patient` (episode billing, built apart). */}
         <Button variant="secondary" size="sm" onClick={() => window.print()}>
           Print Full Medical Profile
         </Button>

@@ -70,15 +70,26 @@ describe("PatientDirectoryPage", () => {
     expect(screen.queryByText("Registered p-1")).toBeNull();
   });
 
-  it("shows the other modules' cards from the record, and a section the user may not see as such", async () => {
+  it("shows the other modules' cards from the record, and no tab for a section the user may not see", async () => {
     api.getPatient360.mockResolvedValueOnce({
       success: true,
-      data: { patient: { id: "p-1" }, timeline: [], prescriptions: null, restrictedSections: ["prescriptions"], unavailableSections: [] },
+      data: {
+        patient: { id: "p-1" },
+        timeline: [],
+        prescriptions: null,
+        invoices: [{ id: "i1", invoice_number: "INV-1", status: "PARTIAL", created_at: "2026-09-01T04:00:00Z", grand_total: 1500, due_amount: 500 }],
+        diagnosticOrders: [],
+        restrictedSections: ["prescriptions"],
+        unavailableSections: [],
+      },
     });
     render(<PatientDirectoryPage />);
-    fireEvent.click(await screen.findByRole("tab", { name: "Prescriptions (0)" }));
-    expect(screen.getByText(/You do not have permission to view this section/)).toBeTruthy();
-    expect(screen.queryByText("No digital prescriptions issued yet.")).toBeNull();
+    fireEvent.click(await screen.findByRole("tab", { name: "Invoices (1)" }));
+    expect(screen.getByText("INV-1")).toBeTruthy();
+    expect(screen.getByText(/Due: ৳\s?500$/)).toBeTruthy();
+    fireEvent.click(screen.getByRole("tab", { name: "Diagnostics (0)" }));
+    expect(screen.getByText("No diagnostic test orders on file.")).toBeTruthy();
+    expect(screen.queryByRole("tab", { name: /Prescriptions/ })).toBeNull();
   });
 
   it("shows the failure with a retry", async () => {

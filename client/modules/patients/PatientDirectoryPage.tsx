@@ -8,7 +8,7 @@ import { usePatientSearch } from "./use-patient-search";
 import { filterDirectory, mergePatients, registryMatchesText, upsertPatient } from "./directory-rules";
 import { EditPatientModal } from "./EditPatientModal";
 import { PatientIntakeDossierModal } from "./PatientIntakeDossierModal";
-import { cardsFor } from "./record-cards";
+import { tabCardsFor } from "./record-cards";
 import { RecordCardBody } from "./RecordCardBody";
 import { registeredRecordCards } from "./registered-cards";
 import { UnifiedPatientIntakeModal } from "./UnifiedPatientIntakeModal";
@@ -105,7 +105,7 @@ export default function PatientDirectoryPage() {
   };
 
   const timeline = record?.timeline ?? [];
-  const cards = record ? cardsFor(registeredRecordCards, "directory", record) : [];
+  const cards = record ? tabCardsFor(registeredRecordCards, "directory", record) : [];
   const tabs = [
     { id: "encounters", label: `Encounters & History (${timeline.length})` },
     ...cards.map((c) => ({ id: c.section, label: c.label(record?.[c.section]) })),
@@ -219,6 +219,7 @@ export default function PatientDirectoryPage() {
                     সরাসরি বিলিং (Billing)
                   </a>
                 ) : null}
+                {/* Mount point: EpisodeBillingPanel for `selected` (episode billing, built apart). */}
               </div>
               <Tabs tabs={tabs} active={tab} onChange={setTab} ariaLabel="Patient records" />
               <div role="tabpanel" aria-labelledby={`tab-${tab}`}>

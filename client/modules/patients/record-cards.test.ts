@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { cardsFor, sectionState, type PatientRecordCard } from "./record-cards";
+import { cardsFor, sectionState, tabCardsFor, type PatientRecordCard } from "./record-cards";
 
 const card = (section: string, order: number, views: PatientRecordCard["views"] = ["patient360"]): PatientRecordCard => ({
   section,
@@ -24,5 +24,10 @@ describe("patient record cards", () => {
     const all = [card("prescriptions", 70), card("invoices", 40), card("admissions", 10), card("labOrders", 50, ["dossier"])];
     expect(cardsFor(all, "patient360", answer).map((c) => c.section)).toEqual(["invoices", "prescriptions"]);
     expect(cardsFor(all, "dossier", answer).map((c) => c.section)).toEqual(["labOrders"]);
+  });
+
+  it("leaves a restricted section out of a page's tabs but keeps an unavailable one", () => {
+    const all = [card("prescriptions", 70, ["directory"]), card("invoices", 40, ["directory"]), card("labOrders", 50, ["directory"])];
+    expect(tabCardsFor(all, "directory", answer).map((c) => c.section)).toEqual(["invoices", "labOrders"]);
   });
 });

@@ -36,6 +36,11 @@ export function cardsFor(all: readonly PatientRecordCard[], view: RecordCardView
   return all.filter((c) => c.views.includes(view) && sectionState(answer, c.section).kind !== "absent").sort((a, b) => a.order - b.order);
 }
 
+// A page's tabs: a section the reader may not see is no tab at all (the dossier's sections say so).
+export function tabCardsFor(all: readonly PatientRecordCard[], view: "patient360" | "directory", answer: SectionAnswer): PatientRecordCard[] {
+  return cardsFor(all, view, answer).filter((c) => sectionState(answer, c.section).kind !== "restricted");
+}
+
 export function rowsOf<T>(data: unknown): T[] {
   return Array.isArray(data) ? (data as T[]) : [];
 }

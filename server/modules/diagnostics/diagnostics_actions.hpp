@@ -7,7 +7,7 @@ void register_catalog_read_actions(ActionRegistry& registry);
 void register_test_write_actions(ActionRegistry& registry);
 void register_order_actions(ActionRegistry& registry);
 void register_result_actions(ActionRegistry& registry);
-// A patient's diagnostic orders in the patient record (the directory's Diagnostics tab).
+// A patient's diagnostic orders in the patient record (Patient 360 and the directory's Diagnostics tab).
 void register_patient_sections();
 
 }  // namespace vhms::diagnostics

@@ -26,6 +26,7 @@ void register_ipd_actions(ActionRegistry& r) {
     // {} -> {inpatients, beds}
     add(r, "getIpdConsoleAction", "ipd.view", "Failed to load IPD patient and bed directory.",
         get_ipd_console_action);
+    register_stay_patient_section();
 }
 
 }  // namespace vhms::ipd

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 
 #include "integration/inpatient_support.hpp"
@@ -429,6 +430,54 @@ TEST_F(IpdConsole, RacingDischargesAndTransfersSettleInOneOrder) {
         EXPECT_EQ(status_of("beds", to), "VACANT");
         EXPECT_EQ(count("SELECT count(*) FROM patient_transfers WHERE visit_id = $1", db::Params(v)), moved ? 1 : 0);
     }
+}
+
+// Patient 360 carries the stays and the invoices from their own modules; a reader without a
+// module's key gets the section named as restricted, never another patient's rows.
+TEST_F(IpdConsole, Patient360ShowsTheStaysWithTheirUnitsAndDischargesAndTheInvoices) {
+    const std::string patient = add_patient("Rokeya Begum");
+    scalar("UPDATE patients SET address = 'House 12, Dhanmondi, Dhaka' WHERE id = $1 RETURNING id", db::Params(patient));
+    const std::string other = add_patient("Someone Else");
+    const std::string bed = add_bed("S-1", ward_b);
+    const std::string first = admitted_visit(patient, bed);
+    ASSERT_EQ(discharge(first, {{"dischargeType", "DOR"}})["success"], true);
+    scalar("UPDATE patient_visits SET admitted_at = admitted_at - interval '3 days' WHERE id = $1 RETURNING id",
+           db::Params(first));
+    const std::string second = admitted_visit(patient, std::nullopt);
+    admitted_visit(other, std::nullopt);
+    const Json invoice = ipd("createInvoiceAction", {{"patientId", patient},
+                                                     {"items", {{{"category", "LAB"}, {"itemName", "CBC"},
+                                                                 {"unitPrice", 1500}, {"quantity", 1}}}},
+                                                     {"initialPaymentAmount", 1000},
+                                                     {"paymentMethod", "CASH"},
+                                                     {"noReferral", true}});
+    ASSERT_EQ(invoice["success"], true) << invoice;
+
+    const Json r = ipd("getPatient360Action", {{"patientId", patient}});
+    ASSERT_EQ(r["success"], true) << r;
+    const Json& stays = r["data"]["inpatientStays"];
+    ASSERT_EQ(stays.size(), 2u) << stays;
+    EXPECT_EQ(stays[0]["id"], second);
+    EXPECT_EQ(stays[0]["status"], "ACTIVE");
+    EXPECT_EQ(stays[0]["unit_number"], nullptr);
+    EXPECT_EQ(stays[1]["id"], first);
+    EXPECT_EQ(stays[1]["unit_number"], "S-1");
+    EXPECT_EQ(stays[1]["ward_name"], "Surgery Ward");
+    EXPECT_EQ(stays[1]["discharge_type"], "DOR");
+    EXPECT_EQ(stays[1]["final_diagnosis"], "Dengue fever, recovered");
+    const Json& invoices = r["data"]["invoices"];
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices[0]["status"], "PARTIAL");
+    const Json& timeline = r["data"]["timeline"];
+    EXPECT_EQ(std::count_if(timeline.begin(), timeline.end(), [](const Json& e) { return e["type"] == "INVOICE_ISSUED"; }),
+              1);
+
+    const Json by_doctor = ipd("getPatient360Action", {{"patientId", patient}}, svc->staff_token("doctor"));
+    ASSERT_EQ(by_doctor["success"], true) << by_doctor;
+    EXPECT_EQ(by_doctor["data"]["invoices"], nullptr);
+    EXPECT_EQ(by_doctor["data"]["inpatientStays"].size(), 2u);
+    const Json& restricted = by_doctor["data"]["restrictedSections"];
+    EXPECT_NE(std::find(restricted.begin(), restricted.end(), Json("invoices")), restricted.end()) << restricted;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(PatientRecordViews, ThePatient360CarriesTheOutpatientSectionsAndTheirTime
     EXPECT_EQ(d["appointments"][0]["queue_status"], "WAITING");
     ASSERT_EQ(d["prescriptions"].size(), 1u);
     EXPECT_EQ(d["prescriptions"][0]["items"].size(), 1u);
-    EXPECT_EQ(d["restrictedSections"], Json::array());
+    EXPECT_EQ(d["restrictedSections"], Json::array({"invoices"}));  // a doctor has no billing key
     EXPECT_EQ(d["diagnosticOrders"], Json::array());
     EXPECT_EQ(d["unavailableSections"], Json::array());
     EXPECT_TRUE(has_event(d["timeline"], "TOKEN_ISSUED"));
