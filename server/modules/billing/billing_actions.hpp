@@ -8,6 +8,8 @@ void register_tariff_actions(ActionRegistry& registry);
 void register_invoice_actions(ActionRegistry& registry);
 void register_cashier_authorization_actions(ActionRegistry& registry);
 void register_payment_actions(ActionRegistry& registry);
+// The intake dossier's five newest invoices.
+void register_dossier_invoices();
 
 // Invoices of the demo patients in every status, with their entries; repeatable.
 void seed_invoice_demo(db::Connection& owner);
