@@ -1,10 +1,12 @@
+#include <cstdint>
+
 #include "core/db/json_rows.hpp"
 #include "modules/billing/billing_actions.hpp"
 #include "modules/patients/record_sections.hpp"
 
 namespace vhms::billing {
 namespace {
-constexpr int kInvoicesShown = 5;
+constexpr std::int64_t kInvoicesShown = 5;
 
 Json recent_invoices(ActionContext& ctx, const std::string& patient_id) {
     return db::rows_json(ctx.tx.exec(

@@ -173,8 +173,11 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
         require_existing_patient(tx, org, *in.existing_patient_id);
     }
 
-    const Money charges = check_opd_references(tx, org, in.opd) + ipd_initial_charge(ctx, in.ipd) +
-                          critical_care_initial_charge(ctx, in.critical_care) + ot_initial_charge(in.ot);
+    // One statement each: the first refusal in section order is the one the desk reads.
+    Money charges = check_opd_references(tx, org, in.opd);
+    charges += ipd_initial_charge(ctx, in.ipd);
+    charges += critical_care_initial_charge(ctx, in.critical_care);
+    charges += ot_initial_charge(in.ot);
     check_referral_agent(tx, org, in.referral_agent_id);
     if (in.ipd.enabled) check_referral_agent(tx, org, in.ipd.referral_agent_id);
     const std::optional<std::string> episode_agent =
