@@ -67,9 +67,9 @@ std::string require_intake_bed(ActionContext& ctx, const Unit& unit, const std::
         "SELECT id, bed_number, critical_care_unit_id FROM beds WHERE organization_id = $1 AND is_active "
         " AND upper(bed_number) = $2 ORDER BY id",
         ctx.org_id(), number);
-    for (const auto& row : r) {
-        const std::optional<std::string> linked = row.is_null(2) ? std::nullopt : std::optional(row.str(2));
-        if (intake_bed_eligible({unit.id, unit.unit_type, unit.unit_name}, linked, row.str(1))) return row.str(0);
+    for (int i = 0; i < r.size(); ++i) {
+        const std::optional<std::string> linked = r[i].is_null(2) ? std::nullopt : std::optional(r[i].str(2));
+        if (intake_bed_eligible({unit.id, unit.unit_type, unit.unit_name}, linked, r[i].str(1))) return r[i].str(0);
     }
     throw ActionError("CRITICAL_CARE_BED_NOT_FOUND: Bed " + number + " is not a bed of this unit.");
 }

@@ -54,7 +54,7 @@ protected:
                      {"encounterAt", "2030-03-01T10:00:00+06:00"},
                      {"services", services},
                      {"bypassDuplicateWarning", true}};
-        args.update(extra);
+        if (extra.is_object()) args.update(extra);
         return call("createUnifiedPatientIntakeAction", args);
     }
     Json ipd_bed() const {
@@ -342,7 +342,7 @@ TEST_F(IntakeSections, TheDossierShowsTheLatestStayCareBookingAndInvoicesOrNulls
     EXPECT_EQ(d["recentDiagnoses"][0]["diagnosis_name"], "Acute appendicitis");
 
     const std::string bare = register_patient({{"fullName", "Bare Patient"}, {"phone", "01911222333"}})["id"];
-    const Json empty = call("getPatientIntakeDossierAction", {{"patientId", bare}}, admin)["data"];
+    Json empty = call("getPatientIntakeDossierAction", {{"patientId", bare}}, admin)["data"];
     for (const char* section : {"latestIpdAdmission", "latestCriticalCare", "latestOtBooking", "latestOpdEncounter"})
         EXPECT_TRUE(empty[section].is_null()) << section;
     EXPECT_EQ(empty["recentInvoices"], Json::array());
