@@ -7,7 +7,8 @@ import { Alert, Badge, Button, Dialog, Spinner } from "../../core/ui";
 import { getPatientIntakeDossier } from "./api";
 import { Facts } from "./ClinicalRecordViews";
 import { EditPatientModal } from "./EditPatientModal";
-import { cardsFor } from "./record-cards";
+import { dossierAdmissionCards } from "./dossier-admission-cards";
+import { cardsFor, sectionState } from "./record-cards";
 import { RecordCardBody } from "./RecordCardBody";
 import { registeredRecordCards } from "./registered-cards";
 import type { IntakeDossier, PatientRow } from "./types";
@@ -51,7 +52,8 @@ function DossierBody({ dossier: d }: { dossier: IntakeDossier }) {
       : c && c.admission_discount_amount > 0
         ? `${formatCurrencyBDT(c.admission_discount_amount)} — ${or(c.admission_discount_reason, NOT_STATED)}`
         : "কোনো ছাড় কার্যকর হয়নি";
-  const agent = d.referralAgent as { full_name?: string; agent_code?: string } | null | undefined;
+  const stay = d.latestIpdAdmission as { referral_agent?: { full_name?: string; agent_code?: string } | null } | null | undefined;
+  const agent = stay?.referral_agent;
   return (
     <div className="vh-stack">
       <Section title="১. ব্যক্তিগত বিবরণ ও পরিচয়পত্র (Demographics & Identification)">
@@ -81,6 +83,11 @@ function DossierBody({ dossier: d }: { dossier: IntakeDossier }) {
         />
         <p className="pt-row-meta">* নিয়ম: রোগীর ছাড় দেওয়ার পর অবশিষ্ট নিট টাকার ওপর কমিশন কার্যকর।</p>
       </Section>
+      {dossierAdmissionCards.map((card) => (
+        <Section key={card.section} title={card.label(d[card.section])}>
+          {sectionState(d, card.section).kind === "absent" ? <p className="vh-muted">{NOT_ON_FILE}</p> : <RecordCardBody card={card} answer={d} patient={p} />}
+        </Section>
+      ))}
       <Section title="বহির্বিভাগ ভিজিট ও সর্বশেষ ভাইটাল (Latest OPD Encounter & Vitals)">
         {opd ? (
           <Facts

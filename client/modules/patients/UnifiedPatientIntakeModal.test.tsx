@@ -119,4 +119,55 @@ describe("UnifiedPatientIntakeModal", () => {
     );
     expect(screen.getByRole("button", { name: "রোগী নিশ্চিত করুন (Confirm Patient)" })).toBeTruthy();
   });
+
+  it("refuses IPD with no free bed until it is switched off, then registers without it", async () => {
+    api.getIntakeDropdownOptions.mockResolvedValue({
+      success: true,
+      data: { ...options, beds: [{ id: "b-1", bed_number: "BED-101", status: "OCCUPIED", daily_rate: 1200 }] },
+    });
+    api.createUnifiedPatientIntake.mockResolvedValueOnce({
+      success: true,
+      data: { patient: rahim, episodeId: "e-1", episodeNumber: "EP-1", opdVisitId: null, ipdVisitId: null },
+    });
+    open();
+    await waitFor(() => expect(api.getIntakeDropdownOptions).toHaveBeenCalled());
+    fillNewPatient();
+    fireEvent.click(screen.getByRole("button", { name: /IPD Admission/ }));
+    fireEvent.click(screen.getByRole("button", { name: "নিবন্ধন ও ভর্তি সম্পন্ন করুন (Register & Create Admissions)" }));
+    expect(
+      await screen.findByText("আইপিডি ভর্তির জন্য বর্তমানে কোনো বেড বা কেবিন খালি নেই। আইপিডি বাদ দিয়ে শুধু রোগী নিবন্ধন করতে নিচের বোতাম চাপুন।"),
+    ).toBeTruthy();
+    expect(api.createUnifiedPatientIntake).not.toHaveBeenCalled();
+
+    fireEvent.click(screen.getByRole("button", { name: "আইপিডি ছাড়া এগিয়ে যান (Continue Without IPD)" }));
+    fireEvent.click(screen.getByRole("button", { name: "রোগী নিবন্ধন করুন (Register Patient)" }));
+    expect(await screen.findByText("সাধারণ রোগী নিবন্ধন (General Registration)")).toBeTruthy();
+    expect(api.createUnifiedPatientIntake.mock.calls[0]![0].services.ipd.enabled).toBe(false);
+  });
+
+  it("shows the OT chip only for a booking the service made", async () => {
+    api.getIntakeDropdownOptions.mockResolvedValue({
+      success: true,
+      data: { ...options, otRooms: [{ id: "r-1", room_number: "OT-1", room_name: "Main" }] },
+    });
+    api.createUnifiedPatientIntake.mockResolvedValueOnce({
+      success: true,
+      data: { patient: rahim, episodeId: "e-1", episodeNumber: "EP-1", opdVisitId: null, otBookingId: "b-1" },
+    });
+    open();
+    await waitFor(() => expect(api.getIntakeDropdownOptions).toHaveBeenCalled());
+    fillNewPatient();
+    fireEvent.click(screen.getByRole("button", { name: /Operation Theatre/ }));
+    expect(screen.getByText("Caesarean Secti • ৳6000")).toBeTruthy();
+    expect(screen.getByText("6000 BDT")).toBeTruthy();
+    fireEvent.click(screen.getByRole("button", { name: "নিবন্ধন ও ভর্তি সম্পন্ন করুন (Register & Create Admissions)" }));
+    expect(await screen.findByText("OT সার্জারি")).toBeTruthy();
+    expect(api.createUnifiedPatientIntake.mock.calls[0]![0].services.ot).toMatchObject({
+      enabled: true,
+      roomId: "r-1",
+      surgeonId: "doc-1",
+      anesthesiaType: "GENERAL",
+      estimatedCharge: 6000,
+    });
+  });
 });

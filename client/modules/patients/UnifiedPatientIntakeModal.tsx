@@ -2,23 +2,29 @@ import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } fro
 import { newRequestId } from "../../core/backend/request-id";
 import { calculateAgeFromDOB } from "../../core/format";
 import { isInstalledPage } from "../../core/installed-pages";
-import { Alert, Badge, Button, Dialog, SelectField, TextAreaField, TextField } from "../../core/ui";
+import { Alert, Badge, Button, Checkbox, Dialog, SelectField, TextAreaField, TextField } from "../../core/ui";
 import { createUnifiedPatientIntake, getIntakeDropdownOptions } from "./api";
 import { usePatientSearch } from "./use-patient-search";
 import { EditPatientModal } from "./EditPatientModal";
 import { PatientIntakeDossierModal } from "./PatientIntakeDossierModal";
 import {
   ageLabel,
+  ANESTHESIA_TYPES,
   anyService,
   applyServiceDefaults,
+  bedOrCabinLabel,
   BLOOD_GROUPS,
   buildIntakeArgs,
   chargePreview,
   concessionProblem,
+  criticalCareCardLabel,
   doctorFeeLabel,
+  eligibleCriticalCareBeds,
   emptyIntakeForm,
   GENDER_BN,
+  isVacant,
   MARITAL_STATUSES,
+  otCardLabel,
   patientChoiceLabel,
   RELATIONSHIPS,
   submitLabel,
@@ -42,7 +48,6 @@ export interface UnifiedPatientIntakeModalProps {
 }
 
 const NO_OPTIONS: IntakeOptions = { departments: [], doctors: [], beds: [], cabins: [], units: [], otRooms: [], referralAgents: [] };
-const INSTALLING = "This module is being installed";
 const PRIORITIES = ["NORMAL", "URGENT", "CRITICAL"].map((p) => ({ value: p, label: p }));
 const GENDERS = [
   { value: "MALE", label: "পুরুষ (Male)" },
@@ -64,15 +69,9 @@ interface Success {
   referral: boolean;
 }
 
-function ServiceCard({ title, subtitle, on, onToggle, disabled }: {
-  title: string;
-  subtitle: ReactNode;
-  on: boolean;
-  onToggle?: () => void;
-  disabled?: boolean;
-}) {
+function ServiceCard({ title, subtitle, on, onToggle }: { title: string; subtitle: ReactNode; on: boolean; onToggle: () => void }) {
   return (
-    <button type="button" className="pt-service" aria-pressed={on} onClick={onToggle} disabled={disabled}>
+    <button type="button" className="pt-service" aria-pressed={on} onClick={onToggle}>
       <div className="pt-service-title">{title}</div>
       <div className="pt-service-sub">{subtitle}</div>
     </button>
@@ -141,17 +140,18 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
     setForm({ ...form, patient: { ...form.patient, [field]: e.target.value } });
     clearMessages();
   };
-  const setOpd = (patch: Partial<ServicesForm["opd"]>) => {
-    setForm({ ...form, services: { ...form.services, opd: { ...form.services.opd, ...patch } } });
+  const setService = <K extends keyof ServicesForm>(service: K, patch: Partial<ServicesForm[K]>) => {
+    setForm({ ...form, services: { ...form.services, [service]: { ...form.services[service], ...patch } } });
     clearMessages();
   };
+  const setOpd = (patch: Partial<ServicesForm["opd"]>) => setService("opd", patch);
   const setMode = (mode: IntakeMode) => {
     setForm({ ...form, mode, existingPatient: mode === "NEW" ? null : form.existingPatient });
     setDuplicate(null);
     clearMessages();
   };
-  const toggleOpd = () => {
-    const services = { ...form.services, opd: { ...form.services.opd, enabled: !form.services.opd.enabled } };
+  const toggle = (service: keyof ServicesForm) => {
+    const services = { ...form.services, [service]: { ...form.services[service], enabled: !form.services[service].enabled } };
     setForm({ ...form, services: applyServiceDefaults(services, options) });
     clearMessages();
   };
@@ -352,10 +352,20 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
       <h3 className="pt-section">Select Services / Admissions (ভর্তি ও সেবা নির্বাচন)</h3>
       <p className="vh-muted">Click any card to add or remove services.</p>
       <div className="pt-cards">
-        <ServiceCard title="OPD Consultation" subtitle={s.opd.enabled ? doctorFeeLabel(doctor) : "Consultation"} on={s.opd.enabled} onToggle={toggleOpd} />
-        <ServiceCard title="IPD Admission" subtitle={INSTALLING} on={false} disabled />
-        <ServiceCard title="Critical Care" subtitle={INSTALLING} on={false} disabled />
-        <ServiceCard title="Operation Theatre (OT)" subtitle={INSTALLING} on={false} disabled />
+        <ServiceCard title="OPD Consultation" subtitle={s.opd.enabled ? doctorFeeLabel(doctor) : "Consultation"} on={s.opd.enabled} onToggle={() => toggle("opd")} />
+        <ServiceCard
+          title="IPD Admission"
+          subtitle={s.ipd.enabled ? bedOrCabinLabel(s, options.beds, options.cabins) : "Bed / Cabin"}
+          on={s.ipd.enabled}
+          onToggle={() => toggle("ipd")}
+        />
+        <ServiceCard
+          title="Critical Care"
+          subtitle={s.criticalCare.enabled ? criticalCareCardLabel(s, options.units) : "ICU / CCU / HDU"}
+          on={s.criticalCare.enabled}
+          onToggle={() => toggle("criticalCare")}
+        />
+        <ServiceCard title="Operation Theatre (OT)" subtitle={s.ot.enabled ? otCardLabel(s) : "Surgery / Procedure"} on={s.ot.enabled} onToggle={() => toggle("ot")} />
       </div>
 
       {s.opd.enabled ? (
@@ -378,6 +388,12 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
           <TextAreaField id="intake-opdComplaint" label="প্রধান সমস্যা / Chief complaint" rows={2} value={s.opd.chiefComplaint} onChange={(e) => setOpd({ chiefComplaint: e.target.value })} />
         </div>
       ) : null}
+
+      {s.ipd.enabled ? <IpdFields ipd={s.ipd} options={options} set={(patch) => setService("ipd", patch)} mark={mark} /> : null}
+      {s.criticalCare.enabled ? (
+        <CriticalCareFields cc={s.criticalCare} options={options} set={(patch) => setService("criticalCare", patch)} mark={mark} />
+      ) : null}
+      {s.ot.enabled ? <OtFields ot={s.ot} options={options} set={(patch) => setService("ot", patch)} /> : null}
 
       {withServices ? (
         <div className="vh-card">
@@ -520,6 +536,120 @@ export function UnifiedPatientIntakeModal({ isOpen, onClose, onSuccess, initialM
       ) : null}
       {optionsLoading ? <p className="vh-muted">লোড হচ্ছে...</p> : null}
     </Dialog>
+  );
+}
+
+const doctorChoices = (o: IntakeOptions) =>
+  o.doctors.map((d) => ({ value: d.id, label: `${d.full_name}${d.specialization ? ` — ${d.specialization}` : ""}` }));
+const departmentChoices = (o: IntakeOptions) => o.departments.map((d) => ({ value: d.id, label: d.name }));
+
+function IpdFields({ ipd, options, set, mark }: {
+  ipd: ServicesForm["ipd"];
+  options: IntakeOptions;
+  set: (patch: Partial<ServicesForm["ipd"]>) => void;
+  mark: (field: string) => string | undefined;
+}) {
+  const beds = options.beds.filter((b) => isVacant(b.status) || b.id === ipd.bedId);
+  const cabins = options.cabins.filter((c) => isVacant(c.status) || c.id === ipd.cabinId);
+  return (
+    <fieldset className="pt-grid" aria-label="IPD Admission">
+      <SelectField id="intake-ipdDepartment" label="বিভাগ / Department" options={departmentChoices(options)} value={ipd.departmentId} onChange={(e) => set({ departmentId: e.target.value })} />
+      <SelectField id="intake-ipdDoctor" label="দায়িত্বপ্রাপ্ত ডাক্তার / Attending doctor" options={doctorChoices(options)} value={ipd.doctorId} onChange={(e) => set({ doctorId: e.target.value })} />
+      <SelectField
+        id="intake-ipdBed"
+        label="বেড / Bed"
+        placeholder="—"
+        className={mark("ipdBed")}
+        options={beds.map((b) => ({ value: b.id, label: `${b.bed_number}${b.ward_name ? ` — ${b.ward_name}` : ""} (৳${b.daily_rate}/day)` }))}
+        value={ipd.bedId}
+        onChange={(e) => set({ bedId: e.target.value })}
+      />
+      <SelectField
+        id="intake-ipdCabin"
+        label="কেবিন / Cabin"
+        placeholder="কেবিন নেওয়া হয়নি"
+        options={cabins.map((c) => ({ value: c.id, label: `${c.cabin_number}${c.cabin_type ? ` — ${c.cabin_type}` : ""} (৳${c.daily_rate}/day)` }))}
+        value={ipd.cabinId}
+        onChange={(e) => set({ cabinId: e.target.value })}
+      />
+      <SelectField
+        id="intake-ipdReferral"
+        label="রেফারেল এজেন্ট / Referral agent"
+        placeholder="সরাসরি রোগী (No Referral)"
+        options={options.referralAgents.map((a) => ({ value: a.id, label: `${a.full_name} (${a.agent_code})` }))}
+        value={ipd.referralAgentId}
+        onChange={(e) => set({ referralAgentId: e.target.value })}
+      />
+      <TextAreaField id="intake-ipdDiagnosis" label="প্রাথমিক রোগ নির্ণয় / Provisional diagnosis" rows={2} value={ipd.provisionalDiagnosis} onChange={(e) => set({ provisionalDiagnosis: e.target.value })} />
+    </fieldset>
+  );
+}
+
+function CriticalCareFields({ cc, options, set, mark }: {
+  cc: ServicesForm["criticalCare"];
+  options: IntakeOptions;
+  set: (patch: Partial<ServicesForm["criticalCare"]>) => void;
+  mark: (field: string) => string | undefined;
+}) {
+  const eligible = eligibleCriticalCareBeds(
+    options.units.find((u) => u.id === cc.unitId),
+    options.beds,
+  );
+  const chooseUnit = (unitId: string) =>
+    set({ unitId, bedNumber: eligibleCriticalCareBeds(options.units.find((u) => u.id === unitId), options.beds)[0]?.bed_number ?? "" });
+  return (
+    <fieldset className="pt-grid" aria-label="Critical Care">
+      <SelectField
+        id="intake-ccUnit"
+        label="ইউনিট / Unit"
+        placeholder="—"
+        className={mark("ccUnit")}
+        options={options.units.map((u) => ({ value: u.id, label: `${u.unit_name} (${u.unit_type})` }))}
+        value={cc.unitId}
+        onChange={(e) => chooseUnit(e.target.value)}
+      />
+      <SelectField
+        id="intake-ccBed"
+        label="বেড / Bed"
+        placeholder="—"
+        className={mark("ccBed")}
+        options={eligible.map((b) => ({ value: b.bed_number, label: `${b.bed_number} (Vacant)` }))}
+        value={cc.bedNumber}
+        onChange={(e) => set({ bedNumber: e.target.value })}
+      />
+      <SelectField id="intake-ccDoctor" label="ভর্তিকারী ডাক্তার / Admitting doctor" options={doctorChoices(options)} value={cc.doctorId} onChange={(e) => set({ doctorId: e.target.value })} />
+      <TextAreaField id="intake-ccDiagnosis" label="প্রাথমিক রোগ নির্ণয় / Initial diagnosis" rows={2} value={cc.initialDiagnosis} onChange={(e) => set({ initialDiagnosis: e.target.value })} />
+      <Checkbox label="ভেন্টিলেটর প্রয়োজন (Ventilator required)" checked={cc.ventilatorRequired} onChange={(e) => set({ ventilatorRequired: e.target.checked })} />
+    </fieldset>
+  );
+}
+
+function OtFields({ ot, options, set }: {
+  ot: ServicesForm["ot"];
+  options: IntakeOptions;
+  set: (patch: Partial<ServicesForm["ot"]>) => void;
+}) {
+  return (
+    <fieldset className="pt-grid" aria-label="Operation Theatre (OT)">
+      <SelectField
+        id="intake-otRoom"
+        label="ওটি রুম / Theatre"
+        options={options.otRooms.map((r) => ({ value: r.id, label: `${r.room_number} — ${r.room_name}` }))}
+        value={ot.roomId}
+        onChange={(e) => set({ roomId: e.target.value })}
+      />
+      <SelectField id="intake-otSurgeon" label="সার্জন / Primary surgeon" options={doctorChoices(options)} value={ot.surgeonId} onChange={(e) => set({ surgeonId: e.target.value })} />
+      <SelectField
+        id="intake-otAnesthesia"
+        label="অ্যানেস্থেসিয়া / Anaesthesia"
+        options={ANESTHESIA_TYPES.map((a) => ({ value: a, label: a }))}
+        value={ot.anesthesiaType}
+        onChange={(e) => set({ anesthesiaType: e.target.value })}
+      />
+      <TextField id="intake-otProcedure" label="প্রসিডিউর / Procedure" value={ot.procedureName} onChange={(e) => set({ procedureName: e.target.value })} />
+      <TextField id="intake-otStart" label="শুরুর সময় (ঢাকা) / Scheduled start" type="datetime-local" value={ot.scheduledStart} onChange={(e) => set({ scheduledStart: e.target.value })} />
+      <TextField id="intake-otCharge" label="আনুমানিক চার্জ (৳) / Estimated charge" type="number" min={0} value={ot.estimatedCharge} onChange={(e) => set({ estimatedCharge: e.target.value })} />
+    </fieldset>
   );
 }
 

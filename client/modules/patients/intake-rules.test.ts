@@ -2,13 +2,16 @@ import { describe, expect, it } from "vitest";
 import {
   admissionDiscount,
   applyServiceDefaults,
+  bedOrCabinLabel,
   buildIntakeArgs,
   chargePreview,
   concessionProblem,
+  criticalCareCardLabel,
   dhakaLocalInput,
   dhakaLocalToIso,
   eligibleCriticalCareBeds,
   emptyIntakeForm,
+  otCardLabel,
   submitLabel,
   validateIntake,
   validatePatientOnly,
@@ -163,6 +166,23 @@ describe("defaults and labels", () => {
   it("finds the beds a critical-care unit can take", () => {
     expect(eligibleCriticalCareBeds(OPTIONS.units[1], OPTIONS.beds).map((b) => b.id)).toEqual(["bed-icu", "bed-linked"]);
     expect(eligibleCriticalCareBeds(OPTIONS.units[0], OPTIONS.beds).map((b) => b.id)).toEqual(["bed-icu"]);
+  });
+
+  it("subtitles each service card with its choice, else its kind", () => {
+    const s = emptyIntakeForm().services;
+    expect([bedOrCabinLabel(s, OPTIONS.beds, OPTIONS.cabins), criticalCareCardLabel(s, OPTIONS.units)]).toEqual([
+      "Bed / Cabin",
+      "ICU / CCU / HDU",
+    ]);
+    expect(otCardLabel(s)).toBe("Caesarean Secti • ৳6000");
+    s.ipd.cabinId = "cab-1";
+    s.criticalCare.unitId = "unit-icu";
+    s.ot = { ...s.ot, procedureName: "Appendectomy", estimatedCharge: "" };
+    expect(bedOrCabinLabel(s, OPTIONS.beds, OPTIONS.cabins)).toBe("CABIN-201");
+    expect(criticalCareCardLabel(s, OPTIONS.units)).toBe("ICU • 5000 BDT/day");
+    expect(otCardLabel(s)).toBe("Appendectomy • ৳6000");
+    s.ot.procedureName = " ";
+    expect(otCardLabel(s)).toBe("Surgery / Procedure");
   });
 
   it("names the submit button by mode and services", () => {

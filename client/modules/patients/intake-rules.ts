@@ -393,3 +393,17 @@ export function doctorFeeLabel(doctor: DoctorOption | undefined): string {
 export function bedOrCabinLabel(s: ServicesForm, beds: BedOption[], cabins: CabinOption[]): string {
   return beds.find((b) => b.id === s.ipd.bedId)?.bed_number ?? cabins.find((c) => c.id === s.ipd.cabinId)?.cabin_number ?? "Bed / Cabin";
 }
+
+export function criticalCareCardLabel(s: ServicesForm, units: UnitOption[]): string {
+  const unit = units.find((u) => u.id === s.criticalCare.unitId);
+  return unit ? `${unit.unit_type} • ${unit.daily_charge} BDT/day` : "ICU / CCU / HDU";
+}
+
+export function otCardLabel(s: ServicesForm): string {
+  const procedure = s.ot.procedureName.trim();
+  if (!procedure) return "Surgery / Procedure";
+  const charge = s.ot.estimatedCharge.trim() ? amount(s.ot.estimatedCharge) : DEFAULT_OT_CHARGE;
+  return `${procedure.slice(0, 15)} • ৳${charge}`;
+}
+
+export const ANESTHESIA_TYPES = ["GENERAL", "SPINAL", "EPIDURAL", "LOCAL", "SEDATION"];

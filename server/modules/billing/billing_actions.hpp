@@ -10,6 +10,8 @@ void register_cashier_authorization_actions(ActionRegistry& registry);
 void register_payment_actions(ActionRegistry& registry);
 // A patient's invoices in the patient record (Patient 360 and the directory's Invoices tab).
 void register_invoice_patient_section();
+// The intake dossier's five newest invoices.
+void register_dossier_invoices();
 
 // Invoices of the demo patients in every status, with their entries; repeatable.
 void seed_invoice_demo(db::Connection& owner);

@@ -10,6 +10,7 @@ void register_billing_actions(ActionRegistry& registry) {
     register_cashier_authorization_actions(registry);
     register_payment_actions(registry);
     register_invoice_patient_section();
+    register_dossier_invoices();
 }
 
 }  // namespace vhms::billing

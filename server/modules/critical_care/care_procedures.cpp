@@ -3,6 +3,7 @@
 #include "core/args.hpp"
 #include "core/db/json_rows.hpp"
 #include "core/db/submission_lock.hpp"
+#include "modules/critical_care/care_rules.hpp"
 #include "modules/inpatient/inpatient_actions.hpp"
 #include "modules/inpatient/unit_rules.hpp"
 #include "modules/patients/encounters.hpp"
@@ -31,13 +32,13 @@ constexpr const char* kAdmissionJoins =
     " JOIN critical_care_units u ON u.id = a.unit_id ";
 
 struct Unit {
-    std::string id, unit_type;
+    std::string id, unit_type, unit_name;
     Money daily_charge;
 };
 
 Unit require_unit(ActionContext& ctx, const std::string& unit_id) {
     const auto r = args::is_uuid(unit_id)
-                       ? ctx.tx.exec("SELECT id, unit_type, daily_charge, is_active FROM critical_care_units "
+                       ? ctx.tx.exec("SELECT id, unit_type, daily_charge, is_active, unit_name FROM critical_care_units "
                                      "WHERE id = $1::uuid AND organization_id = $2 FOR SHARE",
                                      unit_id, ctx.org_id())
                        : db::Result{};
@@ -45,7 +46,7 @@ Unit require_unit(ActionContext& ctx, const std::string& unit_id) {
         throw ActionError("Critical care unit not found. Set up the unit under Units & Tariffs, then admit.");
     if (!r[0].boolean(3))
         throw ActionError("CRITICAL_CARE_UNIT_INACTIVE: This unit has been retired. Choose an active unit.");
-    return {r[0].str(0), r[0].str(1), Money::parse(r[0].str(2)).value()};
+    return {r[0].str(0), r[0].str(1), r[0].str(4), Money::parse(r[0].str(2)).value()};
 }
 
 // The unit's own bed of that number, else a bed of the unit's prefix that no unit claims yet.
@@ -61,14 +62,27 @@ std::string require_bed(ActionContext& ctx, const Unit& unit, const std::string&
     return r[0].str(0);
 }
 
+std::string require_intake_bed(ActionContext& ctx, const Unit& unit, const std::string& number) {
+    const auto r = ctx.tx.exec(
+        "SELECT id, bed_number, critical_care_unit_id FROM beds WHERE organization_id = $1 AND is_active "
+        " AND upper(bed_number) = $2 ORDER BY id",
+        ctx.org_id(), number);
+    for (int i = 0; i < r.size(); ++i) {
+        const std::optional<std::string> linked = r[i].is_null(2) ? std::nullopt : std::optional(r[i].str(2));
+        if (intake_bed_eligible({unit.id, unit.unit_type, unit.unit_name}, linked, r[i].str(1))) return r[i].str(0);
+    }
+    throw ActionError("CRITICAL_CARE_BED_NOT_FOUND: Bed " + number + " is not a bed of this unit.");
+}
+
 std::string admission_visit(ActionContext& ctx, const AdmissionInput& in) {
     const auto open = ctx.tx.exec(
         "SELECT id FROM patient_visits WHERE patient_id = $1::uuid AND organization_id = $2 "
         " AND visit_type = 'IPD' AND status = 'ACTIVE' ORDER BY admitted_at DESC LIMIT 1",
         in.patient_id, ctx.org_id());
     if (!open.empty()) return open[0].str(0);
-    const auto visit = patients::open_ipd_visit(ctx, {in.patient_id, std::nullopt, in.initial_diagnosis,
-                                                      "CRITICAL_CARE", std::nullopt});
+    const auto visit =
+        patients::open_ipd_visit(ctx, {in.patient_id, in.doctor_id, in.initial_diagnosis, "CRITICAL_CARE", std::nullopt,
+                                       std::nullopt, std::nullopt, in.episode_id, in.admitted_at});
     ctx.audit({"IPD", "CREATE", "admission", visit.id, nullptr,
                {{"visit_number", visit.visit_number}, {"critical_care", true}}});
     return visit.id;
@@ -108,7 +122,8 @@ std::string admit_critical_care_atomic(ActionContext& ctx, const AdmissionInput&
             .empty())
         throw ActionError("Patient not found in this organization");
     const Unit unit = require_unit(ctx, in.unit_id);
-    const std::string bed_id = require_bed(ctx, unit, in.bed_number);
+    const std::string bed_id =
+        in.intake_bed_rule ? require_intake_bed(ctx, unit, in.bed_number) : require_bed(ctx, unit, in.bed_number);
     const std::string visit_id = admission_visit(ctx, in);
     const inpatient::Claim claimed = claim_bed(ctx, bed_id, in.bed_number, visit_id, in, unit.daily_charge);
     const std::string id =

@@ -13,6 +13,11 @@ struct AdmissionInput {
     std::string patient_id, unit_id, bed_number, initial_diagnosis;
     bool ventilator_required = false;
     std::optional<std::string> notes, request_id;
+    // Set by the unified intake: the visit it opens goes into the intake's episode at the
+    // encounter time under the chosen doctor, and the bed is found by the intake's rule
+    // (intake_bed_eligible) instead of the unit's prefix.
+    std::optional<std::string> episode_id, doctor_id, admitted_at;
+    bool intake_bed_rule = false;
 };
 
 // The patient, unit and bed checked; the bed claimed; the admission at the unit's charge in the

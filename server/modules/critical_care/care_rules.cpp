@@ -56,4 +56,24 @@ std::optional<std::string_view> next_alert_status(std::string_view from) {
 
 std::string normalized_bed_number(std::string_view typed) { return text::ascii_upper(text::trim(typed)); }
 
+std::string intake_ward_label(std::string_view bed_number) {
+    if (bed_number.starts_with("ICU")) return "ICU Ward";
+    if (bed_number.starts_with("CCU")) return "CCU Ward";
+    return "General Inpatient Ward";
+}
+
+bool intake_bed_eligible(const UnitNames& unit, const std::optional<std::string>& bed_unit_id,
+                         std::string_view bed_number) {
+    if (bed_unit_id) return text::ascii_upper(*bed_unit_id) == text::ascii_upper(unit.id);
+    const std::string haystack = text::ascii_upper(intake_ward_label(bed_number) + " " + std::string(bed_number));
+    const auto has = [&](std::string_view needle) {
+        const std::string upper = text::ascii_upper(needle);
+        return !upper.empty() && haystack.find(upper) != std::string::npos;
+    };
+    if (has(unit.type) || has(unit.name)) return true;
+    for (const auto token : {"ICU", "CCU", "HDU", "SICU", "MICU", "PICU", "NICU"})
+        if (has(token)) return true;
+    return false;
+}
+
 }  // namespace vhms::critical_care

@@ -12,6 +12,7 @@ constexpr const char* kManage = "critical_care.manage";
 }  // namespace
 
 void register_critical_care_actions(ActionRegistry& r) {
+    register_dossier_section();
     // {} -> [unit]: the active units by type
     add(r, "getCriticalCareUnitsAction", kView, "Failed to load critical care units", get_units);
     // {unit_type?} -> [{id, bed_number, status, ward_name, critical_care_unit_id, daily_rate}]: VACANT beds

@@ -13,6 +13,7 @@ void add(ActionRegistry& r, const char* name, const char* permission, const char
 }  // namespace
 
 void register_ipd_actions(ActionRegistry& r) {
+    register_dossier_section();
     // {patientId (an id or a patient code as typed), provisionalDiagnosis, bedId?, departmentId?, doctorId?,
     //  referralAgentId?, requestId?} -> {visit}; ipd.admit or ipd.manage
     add(r, "createIpdAdmissionAction", "", "Admission failed.", create_ipd_admission_action);

@@ -43,18 +43,36 @@ OpenedVisit open_ipd_visit(ActionContext& ctx, const IpdVisitRequest& r) {
     ctx.tx.exec("SELECT 1 FROM patients WHERE id = $1::uuid AND organization_id = $2 FOR UPDATE", r.patient_id,
                 ctx.org_id());
     OpenedVisit visit;
-    visit.episode_id = open_care_episode(ctx, r.patient_id);
+    visit.episode_id = r.episode_id ? *r.episode_id : open_care_episode(ctx, r.patient_id);
     visit.visit_number = generate_visit_number(ctx.tx, ctx.org_id(), "IPD");
     visit.id = ctx.tx
                    .exec(
                        "INSERT INTO patient_visits (organization_id, patient_id, episode_id, visit_number, visit_type, "
                        " status, doctor_id, chief_complaint, admission_type, consultant_name, admitted_at, created_by, "
                        " department_id, request_id) "
-                       "VALUES ($1, $2::uuid, $3::uuid, $4, 'IPD', 'ACTIVE', $5::uuid, $6, $7, $8, now(), "
-                       " nullif($9, '')::uuid, $10::uuid, $11::uuid) RETURNING id",
+                       "VALUES ($1, $2::uuid, $3::uuid, $4, 'IPD', 'ACTIVE', $5::uuid, $6, $7, $8, "
+                       " coalesce($12::timestamptz, now()), nullif($9, '')::uuid, $10::uuid, $11::uuid) RETURNING id",
                        ctx.org_id(), r.patient_id, visit.episode_id, visit.visit_number, r.doctor_id, r.chief_complaint,
-                       r.admission_type, r.consultant_name, ctx.user_id(), r.department_id, r.request_id)[0]
+                       r.admission_type, r.consultant_name, ctx.user_id(), r.department_id, r.request_id,
+                       r.admitted_at)[0]
                    .str(0);
+    return visit;
+}
+
+OpenedVisit open_surgery_visit(ActionContext& ctx, const SurgeryVisitRequest& r) {
+    OpenedVisit visit;
+    visit.episode_id = r.episode_id;
+    visit.visit_number = generate_visit_number(ctx.tx, ctx.org_id(), "SURGERY");
+    visit.id = ctx.tx
+                   .exec("INSERT INTO patient_visits (organization_id, patient_id, episode_id, visit_number, "
+                         " visit_type, status, priority, doctor_id, chief_complaint, admitted_at, created_by) "
+                         "VALUES ($1, $2::uuid, $3::uuid, $4, 'SURGERY', 'ACTIVE', 'URGENT', $5::uuid, $6, "
+                         " $7::timestamptz, nullif($8, '')::uuid) RETURNING id",
+                         ctx.org_id(), r.patient_id, r.episode_id, visit.visit_number, r.surgeon_id,
+                         r.chief_complaint, r.admitted_at, ctx.user_id())[0]
+                   .str(0);
+    ctx.audit({"APPOINTMENT", "CREATE", "visit", visit.id, nullptr,
+               {{"visit_number", visit.visit_number}, {"visit_type", "SURGERY"}, {"patient_id", r.patient_id}}});
     return visit;
 }
 

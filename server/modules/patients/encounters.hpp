@@ -24,6 +24,8 @@ struct IpdVisitRequest {
     std::optional<std::string> consultant_name;
     std::optional<std::string> department_id;  // the organisation's, checked by the caller
     std::optional<std::string> request_id;     // the page's submission key, unique per organisation
+    std::optional<std::string> episode_id;     // the intake's own episode, else the patient's open one
+    std::optional<std::string> admitted_at;    // ISO instant; unset: now
 };
 
 struct OpenedVisit {
@@ -33,6 +35,16 @@ struct OpenedVisit {
 // A new ACTIVE IPD visit in the patient's open care episode, else in a new episode. The
 // patient's row stays locked until the transaction ends, so two desks never open two episodes.
 OpenedVisit open_ipd_visit(ActionContext& ctx, const IpdVisitRequest& request);
+
+struct SurgeryVisitRequest {
+    std::string patient_id, episode_id;  // the organisation's, checked by the caller
+    std::optional<std::string> surgeon_id;
+    std::string chief_complaint;
+    std::string admitted_at;  // ISO instant
+};
+// A new ACTIVE, URGENT "SURGERY" visit numbered from the counter, for a booking with no other
+// encounter to hang on; audited.
+OpenedVisit open_surgery_visit(ActionContext& ctx, const SurgeryVisitRequest& request);
 
 struct LockedIpdVisit {
     std::string id, patient_id, visit_number;

@@ -1,5 +1,6 @@
 #include "core/db/json_rows.hpp"
 #include "core/log.hpp"
+#include "modules/critical_care/care_rules.hpp"
 #include "modules/patients/intake_errors.hpp"
 #include "modules/patients/patient_actions.hpp"
 #include "modules/patients/patient_intake.hpp"
@@ -28,11 +29,6 @@ void default_number(Json& row, const char* field, double fallback) {
     if (!row[field].is_number()) row[field] = fallback;
 }
 
-std::string ward_of_bed(const std::string& bed_number) {
-    if (bed_number.starts_with("ICU")) return "ICU Ward";
-    if (bed_number.starts_with("CCU")) return "CCU Ward";
-    return "General Inpatient Ward";
-}
 }  // namespace
 
 Json create_unified_patient_intake(ActionContext& ctx, const Json& args) {
@@ -60,10 +56,11 @@ Json create_unified_patient_intake(ActionContext& ctx, const Json& args) {
                       {"episodeNumber", out.episode_number},
                       {"opdVisitId", id_or_null(out.opd_visit_id)},
                       {"opdVisitNumber", id_or_null(out.opd_visit_number)},
-                      {"ipdVisitId", nullptr},
-                      {"ipdAssignmentId", nullptr},
-                      {"criticalCareAdmissionId", nullptr},
-                      {"criticalCareVisitId", nullptr},
+                      {"ipdVisitId", id_or_null(out.ipd_visit_id)},
+                      {"ipdAssignmentId", id_or_null(out.ipd_assignment_id)},
+                      {"criticalCareAdmissionId", id_or_null(out.critical_care_admission_id)},
+                      {"criticalCareVisitId", id_or_null(out.critical_care_visit_id)},
+                      {"otBookingId", id_or_null(out.ot_booking_id)},
                       {"encounterAt", format_iso_utc(out.encounter_at)}});
 }
 
@@ -102,7 +99,7 @@ Json get_intake_dropdown_options(ActionContext& ctx, const Json&) {
                       {"daily_rate", 1200}, {"ward_name", "General Female Ward"}}}),
         [](Json& row) {
             default_number(row, "daily_rate", 1000);
-            row["ward_name"] = ward_of_bed(row.value("bed_number", ""));
+            row["ward_name"] = critical_care::intake_ward_label(row.value("bed_number", ""));
         });
     data["cabins"] = option_list(
         ctx,

@@ -79,15 +79,35 @@ IntakeInput parse_intake_input(const Json& a) {
     in.opd.priority = text_of(opd, {"priority"}).value_or("NORMAL");
 
     const Json& ipd = object_or_empty(services, "ipd");
-    in.ipd_enabled = flag(ipd, "enabled");
-    in.ipd_has_bed_or_cabin = text_of(ipd, {"bedId", "bed_id"}) || text_of(ipd, {"cabinId", "cabin_id"});
+    in.ipd.enabled = flag(ipd, "enabled");
+    in.ipd.department_id = text_of(ipd, {"departmentId", "department_id"});
+    in.ipd.doctor_id = text_of(ipd, {"doctorId", "doctor_id"});
+    in.ipd.bed_id = text_of(ipd, {"bedId", "bed_id"});
+    in.ipd.cabin_id = text_of(ipd, {"cabinId", "cabin_id"});
+    in.ipd.provisional_diagnosis = text_of(ipd, {"provisionalDiagnosis", "provisional_diagnosis"});
+    in.ipd.referral_agent_id = text_of(ipd, {"referralAgentId", "referral_agent_id"});
 
     const Json& cc = object_or_empty(services, "criticalCare");
-    in.critical_care_enabled = flag(cc, "enabled");
-    in.critical_care_has_unit_and_bed =
-        text_of(cc, {"unitId", "unit_id"}) && text_of(cc, {"bedNumber", "bed_number"});
+    in.critical_care.enabled = flag(cc, "enabled");
+    in.critical_care.unit_id = text_of(cc, {"unitId", "unit_id"});
+    in.critical_care.bed_number = text_of(cc, {"bedNumber", "bed_number"});
+    in.critical_care.doctor_id = text_of(cc, {"doctorId", "doctor_id"});
+    in.critical_care.initial_diagnosis = text_of(cc, {"initialDiagnosis", "initial_diagnosis"});
+    in.critical_care.ventilator_required =
+        flag(cc, "ventilatorRequired") || flag(cc, "ventilator_required");
 
-    in.ot_enabled = flag(object_or_empty(services, "ot"), "enabled");
+    const Json& ot = object_or_empty(services, "ot");
+    in.ot.enabled = flag(ot, "enabled");
+    in.ot.room_id = text_of(ot, {"roomId", "room_id", "ot_room_id"});
+    in.ot.surgeon_id = text_of(ot, {"surgeonId", "surgeon_id", "lead_surgeon_id"});
+    in.ot.procedure_name = text_of(ot, {"procedureName", "procedure_name"});
+    in.ot.scheduled_start = text_of(ot, {"scheduledStart", "scheduled_start"});
+    in.ot.anesthesia_type = text_of(ot, {"anesthesiaType", "anesthesia_type"}).value_or("GENERAL");
+    for (const auto name : {"estimatedCharge", "ot_charge"})
+        if (const auto v = args::number(ot, name)) {
+            in.ot.estimated_charge = *v;
+            break;
+        }
     return in;
 }
 
@@ -113,15 +133,24 @@ std::optional<std::string> patient_fields_error(const NewPatientInput& p) {
 }
 
 std::optional<std::string> intake_validation_error(const IntakeInput& in, TimePoint now, TimePoint& encounter_at) {
-    if (in.ipd_enabled && !in.ipd_has_bed_or_cabin) return "IPD admission requires an available bed or cabin.";
-    if (in.critical_care_enabled && !in.critical_care_has_unit_and_bed)
+    if (in.ipd.enabled && !in.ipd.bed_id && !in.ipd.cabin_id) return "IPD admission requires an available bed or cabin.";
+    if (in.ipd.enabled && in.ipd.bed_id && in.ipd.cabin_id)
+        return "বেড অথবা কেবিনের যেকোনো একটি নির্বাচন করুন, উভয়টি নয় (Select either IPD bed OR cabin, not both).";
+    if (in.critical_care.enabled && (!in.critical_care.unit_id || !in.critical_care.bed_number))
         return "Critical Care admission requires a unit and bed.";
+    if (in.ipd.enabled && in.critical_care.enabled)
+        return "A patient holds one bed at a time: admit to the IPD bed or cabin or to Critical Care, not both "
+               "(আইপিডি অথবা ক্রিটিক্যাল কেয়ার, যেকোনো একটি).";
     encounter_at = now;
     if (in.encounter_at_text) {
         const auto parsed = parse_iso_timestamp(*in.encounter_at_text);
         if (!parsed) return "Invalid admission/encounter date and time.";
         encounter_at = *parsed;
     }
+    if (in.ot.enabled && in.ot.scheduled_start && !parse_iso_timestamp(*in.ot.scheduled_start))
+        return "Invalid OT scheduled start date and time.";
+    if (in.ot.enabled && in.ot.estimated_charge && *in.ot.estimated_charge < 0)
+        return "The OT charge cannot be negative.";
     if (auto e = discount_percentage_error(in.discount_percentage)) return e;
     if (auto e = discount_amount_error(in.discount_amount)) return e;
     if (!is_visit_priority(in.opd.priority)) return "Invalid OPD priority: expected NORMAL, URGENT or CRITICAL.";

@@ -23,6 +23,24 @@ struct OpdInput {
     std::string priority = "NORMAL";
 };
 
+struct IpdInput {
+    bool enabled = false;
+    std::optional<std::string> department_id, doctor_id, bed_id, cabin_id, provisional_diagnosis, referral_agent_id;
+};
+
+struct CriticalCareInput {
+    bool enabled = false;
+    std::optional<std::string> unit_id, bed_number, doctor_id, initial_diagnosis;
+    bool ventilator_required = false;
+};
+
+struct OtInput {
+    bool enabled = false;
+    std::optional<std::string> room_id, surgeon_id, procedure_name, scheduled_start;
+    std::string anesthesia_type = "GENERAL";
+    std::optional<double> estimated_charge;  // taka as sent; unset: 6000
+};
+
 // What the unified intake dialog sends. Organisation and user never come from here.
 struct IntakeInput {
     std::optional<std::string> request_id;  // the page's key for this submission
@@ -34,9 +52,9 @@ struct IntakeInput {
     std::optional<std::string> discount_reason;
     NewPatientInput patient;
     OpdInput opd;
-    bool ipd_enabled = false, ipd_has_bed_or_cabin = false;
-    bool critical_care_enabled = false, critical_care_has_unit_and_bed = false;
-    bool ot_enabled = false;
+    IpdInput ipd;
+    CriticalCareInput critical_care;
+    OtInput ot;
     bool bypass_duplicate_warning = false;
 };
 
@@ -44,7 +62,8 @@ struct IntakeInput {
 IntakeInput parse_intake_input(const Json& args);
 
 // The first refusal in the desk's order, before anything is read or written: service
-// sections, encounter time, concession, then (for a new patient) name, phone and the other
+// sections (one unit per patient: IPD and critical care never together), encounter time,
+// OT start, concession, then (for a new patient) name, phone and the other
 // fields. `encounter_at` receives the parsed encounter time (now when none was sent).
 std::optional<std::string> intake_validation_error(const IntakeInput& in, TimePoint now, TimePoint& encounter_at);
 

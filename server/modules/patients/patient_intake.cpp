@@ -6,6 +6,7 @@
 #include "core/bd_phone.hpp"
 #include "core/db/submission_lock.hpp"
 #include "modules/patients/duplicate_detection.hpp"
+#include "modules/patients/intake_sections.hpp"
 #include "modules/patients/numbering.hpp"
 #include "modules/patients/patient_store.hpp"
 #include "modules/referrals/agents.hpp"
@@ -18,14 +19,6 @@ namespace {
 DuplicateInput duplicate_input(const std::string& org, const NewPatientInput& p) {
     return {org, p.full_name, p.phone, p.dob.value_or(""), p.gender.value_or(""), p.nid.value_or(""),
             p.emergency_phone.value_or(""), ""};
-}
-
-// Sections whose tables and rules arrive with the inpatient and theatre work: refused whole,
-// never half-done.
-void refuse_unavailable_sections(const IntakeInput& in) {
-    if (in.ipd_enabled) fail("IPD_NOT_AVAILABLE");
-    if (in.critical_care_enabled) fail("CRITICAL_CARE_NOT_AVAILABLE");
-    if (in.ot_enabled) fail("OT_NOT_AVAILABLE");
 }
 
 void require_existing_patient(db::Transaction& tx, const std::string& org, const std::string& id) {
@@ -117,8 +110,15 @@ std::optional<IntakeOutcome> earlier_submission(ActionContext& ctx, const Intake
     db::lock_submission(ctx.tx, "intake", ctx.org_id(), *in.request_id);
     const auto r = ctx.tx.exec(
         "SELECT e.patient_id, e.id, e.episode_number, v.id, v.visit_number, "
-        " to_char(e.opened_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"') "
-        "FROM patient_care_episodes e LEFT JOIN patient_visits v ON v.episode_id = e.id AND v.visit_type = 'OPD' "
+        " to_char(e.opened_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), i.id, "
+        " (SELECT a.id FROM bed_assignments a WHERE a.visit_id = i.id ORDER BY a.assigned_at LIMIT 1), c.id, c.visit_id, "
+        " (SELECT b.id FROM ot_bookings b JOIN patient_visits bv ON bv.id = b.visit_id WHERE bv.episode_id = e.id "
+        "  ORDER BY b.created_at LIMIT 1) "
+        "FROM patient_care_episodes e "
+        "LEFT JOIN patient_visits v ON v.episode_id = e.id AND v.visit_type = 'OPD' "
+        "LEFT JOIN patient_visits i ON i.episode_id = e.id AND i.visit_type = 'IPD' AND i.admission_type = 'IPD' "
+        "LEFT JOIN critical_care_admissions c ON c.visit_id IN "
+        " (SELECT cv.id FROM patient_visits cv WHERE cv.episode_id = e.id) "
         "WHERE e.organization_id = $1 AND e.request_id = $2::uuid",
         ctx.org_id(), *in.request_id);
     if (r.empty()) return std::nullopt;
@@ -132,6 +132,14 @@ std::optional<IntakeOutcome> earlier_submission(ActionContext& ctx, const Intake
         out.opd_visit_id = r[0].str(3);
         out.opd_visit_number = r[0].str(4);
     }
+    const auto optional_at = [&](int column) {
+        return r[0].is_null(column) ? std::nullopt : std::optional(r[0].str(column));
+    };
+    out.ipd_visit_id = optional_at(6);
+    out.ipd_assignment_id = optional_at(7);
+    out.critical_care_admission_id = optional_at(8);
+    out.critical_care_visit_id = optional_at(9);
+    out.ot_booking_id = optional_at(10);
     out.encounter_at = parse_iso_timestamp(r[0].str(5)).value_or(TimePoint{});
     return out;
 }
@@ -144,7 +152,6 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
         out.refusal = std::move(message);
         return out;
     }
-    refuse_unavailable_sections(in);
     if (in.request_id)
         if (auto earlier = earlier_submission(ctx, in)) return *earlier;
 
@@ -166,8 +173,15 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
         require_existing_patient(tx, org, *in.existing_patient_id);
     }
 
-    const Money charges = check_opd_references(tx, org, in.opd);
+    // One statement each: the first refusal in section order is the one the desk reads.
+    Money charges = check_opd_references(tx, org, in.opd);
+    charges += ipd_initial_charge(ctx, in.ipd);
+    charges += critical_care_initial_charge(ctx, in.critical_care);
+    charges += ot_initial_charge(in.ot);
     check_referral_agent(tx, org, in.referral_agent_id);
+    if (in.ipd.enabled) check_referral_agent(tx, org, in.ipd.referral_agent_id);
+    const std::optional<std::string> episode_agent =
+        in.referral_agent_id ? in.referral_agent_id : (in.ipd.enabled ? in.ipd.referral_agent_id : std::nullopt);
     const Money discount = admission_discount(in, charges);
 
     out.patient_id = is_new ? insert_patient(ctx, in.patient) : *in.existing_patient_id;
@@ -187,7 +201,7 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
                            " referral_agent_id, admission_discount_amount, admission_discount_percentage, "
                            " admission_discount_reason, created_by, request_id) "
                            "VALUES ($1, $2, $3, $4::timestamptz, $5::uuid, $6, $7, $8, $9, $10::uuid) RETURNING id",
-                           org, out.patient_id, out.episode_number, encounter_at, in.referral_agent_id, discount,
+                           org, out.patient_id, out.episode_number, encounter_at, episode_agent, discount,
                            percentage, discount > Money{} ? in.discount_reason : std::nullopt, ctx.user_id(),
                            in.request_id)[0]
                          .str(0);
@@ -214,13 +228,30 @@ IntakeOutcome create_patient_intake_atomic(ActionContext& ctx, const IntakeInput
         ctx.audit({"APPOINTMENT", "CREATE", "visit", *out.opd_visit_id, nullptr,
                    {{"visit_number", *out.opd_visit_number}, {"visit_type", "OPD"}, {"patient_id", out.patient_id}}});
     }
+    const IntakeEpisode episode{out.patient_id, out.episode_id, out.encounter_at, in.referral_agent_id};
+    if (in.ipd.enabled) {
+        const auto admitted = admit_intake_ipd(ctx, in.ipd, episode);
+        out.ipd_visit_id = admitted.visit_id;
+        out.ipd_assignment_id = admitted.assignment_id;
+    }
+    if (in.critical_care.enabled) {
+        const auto admitted = admit_intake_critical_care(ctx, in.critical_care, episode);
+        out.critical_care_admission_id = admitted.admission_id;
+        out.critical_care_visit_id = admitted.visit_id;
+    }
+    if (in.ot.enabled) {
+        const auto anchor = out.ipd_visit_id       ? out.ipd_visit_id
+                            : out.opd_visit_id     ? out.opd_visit_id
+                                                   : out.critical_care_visit_id;
+        out.ot_booking_id = book_intake_ot(ctx, in.ot, episode, anchor);
+    }
     ctx.audit({"PATIENT", "CREATE", "patient_care_episode", out.episode_id, nullptr,
                {{"episode_number", out.episode_number},
                 {"patient_id", out.patient_id},
                 {"opd_visit_number", out.opd_visit_number ? Json(*out.opd_visit_number) : Json(nullptr)},
                 {"admission_discount_amount", discount.to_double()},
                 {"admission_discount_percentage", percentage},
-                {"referral_agent_id", in.referral_agent_id ? Json(*in.referral_agent_id) : Json(nullptr)},
+                {"referral_agent_id", episode_agent ? Json(*episode_agent) : Json(nullptr)},
                 {"duplicate_override", overridden.has_value()}}});
     return out;
 }

@@ -4,6 +4,7 @@
 #include "core/db/json_rows.hpp"
 #include "core/text.hpp"
 #include "modules/theatre/booking_rules.hpp"
+#include "modules/theatre/ot_booking.hpp"
 #include "modules/theatre/theatre_module.hpp"
 
 namespace vhms::theatre {
@@ -12,10 +13,6 @@ constexpr std::size_t kMaxId = 64, kMaxText = 300;
 
 std::optional<std::string> id_arg(const Json& a, std::string_view name) {
     return args::trimmed_text(a, name, name, kMaxId);
-}
-
-bool org_row(ActionContext& ctx, const char* sql, const std::optional<std::string>& id) {
-    return id && args::is_uuid(*id) && !ctx.tx.exec(sql, *id, ctx.org_id()).empty();
 }
 
 Json list_rooms(ActionContext& ctx, const Json&) {
@@ -56,58 +53,19 @@ std::optional<std::chrono::sys_seconds> instant(const Json& a, std::string_view 
     return t;
 }
 
-std::string iso(std::chrono::sys_seconds t) { return format_instant(t); }
-
-// The checks in the order the desk reads them, then the slot, under the room's lock.
 Json book(ActionContext& ctx, const Json& a) {
-    const auto procedure = args::trimmed_text(a, "procedureName", "Procedure name", kMaxText);
-    if (!procedure) return action_fail("Procedure name is required");
-    const auto start = instant(a, "scheduledStart"), end = instant(a, "scheduledEnd");
-    if (!start || !end || *end <= *start) return action_fail("Scheduled end time must be after scheduled start time");
-    const auto room = id_arg(a, "otRoomId");
-    if (!room) return action_fail("OT Room is required");
-    const auto surgeon = id_arg(a, "leadSurgeonId");
-    if (!surgeon) return action_fail("Lead Surgeon is required");
-    const auto visit = id_arg(a, "visitId");
-    if (!visit || *visit == "00000000-0000-0000-0000-000000000000") return action_fail("A valid patient visit is required");
-    const std::string anesthesia =
+    BookingRequest in;
+    in.procedure_name = args::trimmed_text(a, "procedureName", "Procedure name", kMaxText);
+    in.start = instant(a, "scheduledStart");
+    in.end = instant(a, "scheduledEnd");
+    in.room_id = id_arg(a, "otRoomId");
+    in.surgeon_id = id_arg(a, "leadSurgeonId");
+    in.visit_id = id_arg(a, "visitId");
+    in.anesthesia_type =
         text::ascii_upper(args::trimmed_text(a, "anesthesiaType", "Anesthesia type", 16).value_or("GENERAL"));
-    if (!is_anesthesia_type(anesthesia))
-        return action_fail("Invalid anesthesia type: choose GENERAL, SPINAL, EPIDURAL, LOCAL or SEDATION.");
-    const auto anesthetist = id_arg(a, "anesthetistId");
-    const auto charge = args::amount(a, "otCharge");
-
-    if (!org_row(ctx, "SELECT 1 FROM ot_rooms WHERE id = $1::uuid AND organization_id = $2 FOR UPDATE", room))
-        return action_fail("OT Room not found in this organization");
-    if (!org_row(ctx, "SELECT 1 FROM doctors WHERE id = $1::uuid AND organization_id = $2", surgeon))
-        return action_fail("Lead Surgeon not found in this organization");
-    if (anesthetist && !org_row(ctx, "SELECT 1 FROM doctors WHERE id = $1::uuid AND organization_id = $2", anesthetist))
-        return action_fail("Anesthetist not found in this organization");
-    if (!org_row(ctx, "SELECT 1 FROM patient_visits WHERE id = $1::uuid AND organization_id = $2 AND status = 'ACTIVE'",
-                 visit))
-        return action_fail("Patient visit not found in this organization");
-    constexpr const char* kTaken = "OT Room is already booked for the selected time window";
-    if (!ctx.tx
-             .exec("SELECT 1 FROM ot_bookings WHERE ot_room_id = $1::uuid AND status IN ('SCHEDULED', 'IN_SURGERY') "
-                   "AND scheduled_start < $3::timestamptz AND scheduled_end > $2::timestamptz LIMIT 1",
-                   *room, iso(*start), iso(*end))
-             .empty())
-        return action_fail(kTaken);
-    const std::string id =
-        ctx.tx
-            .exec("INSERT INTO ot_bookings (organization_id, visit_id, ot_room_id, procedure_name, lead_surgeon_id, "
-                  " anesthetist_id, anesthesia_type, scheduled_start, scheduled_end, ot_charge, created_by) "
-                  "VALUES ($1, $2::uuid, $3::uuid, $4, $5::uuid, $6::uuid, $7, $8::timestamptz, $9::timestamptz, "
-                  " coalesce($10::numeric, 5000), nullif($11, '')::uuid) RETURNING id",
-                  ctx.org_id(), *visit, *room, *procedure, *surgeon, anesthetist, anesthesia, iso(*start), iso(*end),
-                  charge, ctx.user_id())[0]
-            .str(0);
-    ctx.audit({"IPD", "CREATE", "ot_booking", id, nullptr,
-               {{"procedureName", *procedure},
-                {"otRoomId", *room},
-                {"leadSurgeonId", *surgeon},
-                {"scheduledStart", iso(*start)}}});
-    return action_ok({{"bookingId", id}});
+    in.anesthetist_id = id_arg(a, "anesthetistId");
+    in.charge = args::amount(a, "otCharge");
+    return action_ok({{"bookingId", book_ot_slot(ctx, in)}});
 }
 
 Json change_status(ActionContext& ctx, const Json& a) {
@@ -161,6 +119,7 @@ void add(ActionRegistry& r, const char* name, const char* permission, const char
 }  // namespace
 
 void register_theatre_actions(ActionRegistry& r) {
+    register_dossier_section();
     // {} -> {rooms}
     add(r, "getOtRoomsAction", "ot.view", "Failed to load OT rooms", list_rooms);
     // {} -> {bookings}: newest start first, each with ot_room, lead_surgeon and patient

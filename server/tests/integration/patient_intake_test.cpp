@@ -213,28 +213,6 @@ TEST_F(PatientIntake, OrganisationAndUserComeFromTheSession) {
     EXPECT_TRUE(row[0].boolean(1));
 }
 
-TEST_F(PatientIntake, SectionsWithoutTheirModuleAreRefusedWhole) {
-    add_doctor("Dr. Own", 500);
-    struct Case {
-        Json services;
-        std::string error;
-    } cases[] = {
-        {{{"opd", {{"enabled", true}}}, {"ipd", {{"enabled", true}, {"bedId", "b"}}}},
-         "IPD admission (আইপিডি ভর্তি) is not available yet in this installation. Continue without IPD to register the "
-         "patient."},
-        {{{"criticalCare", {{"enabled", true}, {"unitId", "u"}, {"bedNumber", "ICU-01"}}}},
-         "Critical Care admission is not available yet in this installation. Continue without Critical Care to register "
-         "the patient."},
-        {{{"ot", {{"enabled", true}, {"procedureName", "Appendectomy"}}}},
-         "Operation Theatre booking is not available yet in this installation. Turn the OT service off to register the "
-         "patient."},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(intake({{"patient", kRahim}, {"services", c.services}})["error"], c.error) << c.services;
-    EXPECT_EQ(patients(), 0);
-    EXPECT_EQ(episodes(), 0);
-}
-
 TEST_F(PatientIntake, TheConcessionIsRecomputedFromTheServersCharges) {
     const std::string doctor = add_doctor("Dr. Own", 500);
     const Json opd = {{"opd", {{"enabled", true}, {"doctorId", doctor}}}};

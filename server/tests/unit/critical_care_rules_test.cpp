@@ -59,5 +59,25 @@ TEST(CriticalCareRules, EachVitalIsRefusedJustOutsideItsRangeAndTakenAtItsEdges)
     }
 }
 
+TEST(CriticalCareRules, TheIntakeTakesTheUnitsOwnBedsAndUnlinkedBedsNamedLikeACareUnit) {
+    const UnitNames hdu{"u-hdu", "HDU", "High Dependency Unit"};
+    const std::optional<std::string> none, own = std::string("U-HDU"), other = std::string("u-icu");
+    struct Case {
+        std::optional<std::string> linked;
+        const char* number;
+        bool eligible;
+    } cases[] = {
+        {own, "BED-7", true},           // linked to the unit, whatever its number
+        {other, "HDU-1", false},        // another unit's bed, even with the unit's type in its number
+        {none, "hdu-2", true},          // the type, in any case
+        {none, "ICU-01", true},         // any care unit's token counts, as the desk's list shows it
+        {none, "W2-NICU-3", true},
+        {none, "BED-101", false},       // a general ward's bed
+        {none, "CABIN-HIGH", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(intake_bed_eligible(hdu, c.linked, c.number), c.eligible) << c.number;
+    EXPECT_TRUE(intake_bed_eligible({"u", "XCU", "Inpatient"}, none, "W-1")) << "the name is looked for in the ward too";
+}
+
 }  // namespace
 }  // namespace vhms::critical_care

@@ -50,6 +50,17 @@ TEST(PatientIntakeInput, RefusesInTheDesksOrder) {
         {{{"existingPatientId", "d0000000-0000-4000-8000-000000000001"}}, std::nullopt},
         {{{"existingPatientId", "x"}, {"services", ipd_without_bed}}, "IPD admission requires an available bed or cabin."},
         {{{"patient", kPatient}, {"services", {{"ipd", {{"enabled", true}, {"cabinId", "c1"}}}}}}, std::nullopt},
+        {{{"patient", kPatient}, {"services", {{"ipd", {{"enabled", true}, {"cabinId", "c1"}, {"bedId", "b1"}}}}}},
+         "বেড অথবা কেবিনের যেকোনো একটি নির্বাচন করুন, উভয়টি নয় (Select either IPD bed OR cabin, not both)."},
+        {{{"patient", kPatient},
+          {"services", {{"ipd", {{"enabled", true}, {"bedId", "b1"}}},
+                        {"criticalCare", {{"enabled", true}, {"unitId", "u1"}, {"bedNumber", "ICU-01"}}}}}},
+         "A patient holds one bed at a time: admit to the IPD bed or cabin or to Critical Care, not both "
+         "(আইপিডি অথবা ক্রিটিক্যাল কেয়ার, যেকোনো একটি)."},
+        {{{"patient", kPatient}, {"services", {{"ot", {{"enabled", true}, {"scheduledStart", "tomorrow"}}}}}},
+         "Invalid OT scheduled start date and time."},
+        {{{"patient", kPatient}, {"services", {{"ot", {{"enabled", false}, {"scheduledStart", "tomorrow"}}}}}},
+         std::nullopt},
         {{{"patient", kPatient}, {"services", {{"opd", {{"enabled", true}, {"priority", "SOON"}}}}}},
          "Invalid OPD priority: expected NORMAL, URGENT or CRITICAL."},
     };
