@@ -8,6 +8,7 @@ void register_tariff_actions(ActionRegistry& registry);
 void register_invoice_actions(ActionRegistry& registry);
 void register_cashier_authorization_actions(ActionRegistry& registry);
 void register_payment_actions(ActionRegistry& registry);
+void register_episode_actions(ActionRegistry& registry);
 
 // Invoices of the demo patients in every status, with their entries; repeatable.
 void seed_invoice_demo(db::Connection& owner);

@@ -9,6 +9,7 @@ void register_billing_actions(ActionRegistry& registry) {
     register_invoice_actions(registry);
     register_cashier_authorization_actions(registry);
     register_payment_actions(registry);
+    register_episode_actions(registry);
 }
 
 }  // namespace vhms::billing
