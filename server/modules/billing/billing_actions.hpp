@@ -15,5 +15,7 @@ void seed_invoice_demo(db::Connection& owner);
 // Today's payments in several channels and gateway intents of each provider and status;
 // repeatable.
 void seed_payment_demo(db::Connection& owner);
+// An inpatient's open episode with bed days, a lab order and an extra service; once only.
+void seed_episode_demo(db::Connection& owner);
 
 }  // namespace vhms::billing
