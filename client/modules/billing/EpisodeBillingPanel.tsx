@@ -28,7 +28,7 @@ import {
   OWES,
   settlementFigures,
 } from "./episode-rules";
-import type { EpisodeBillingLine, EpisodeBillingOverview, EpisodeServiceWaiver } from "./episode-types";
+import type { EpisodeBillingLine, EpisodeBillingOverview, EpisodePatient, EpisodeServiceWaiver } from "./episode-types";
 import { EpisodeFigures, EpisodeHistory, ExcludedLines, InvoiceHistory, UnbilledTable, WaiverLedger } from "./EpisodeLedgerSections";
 import { EpisodeStatementPrint, printStatement } from "./EpisodeStatementPrint";
 import { channelOptions, DEFAULT_CHANNEL } from "./payment-channels";
@@ -44,7 +44,7 @@ export interface EpisodeBillingPanelProps {
   onChanged?: () => void;
 }
 
-type Chosen = Pick<PatientRow, "id" | "full_name" | "patient_code" | "registration_serial" | "gender" | "phone">;
+type Chosen = EpisodePatient;
 
 const EMPTY_CHARGE = { category: "PROCEDURE", itemName: "", quantity: "1", unitPrice: "0", notes: "" };
 const EMPTY_DISCHARGE: DischargeForm = { dischargeType: "NORMAL", finalDiagnosis: "", hospitalCourse: "", dischargeAdvice: "", followupInstructions: "" };

@@ -37,7 +37,7 @@ ChargeInput charge_input(const Json& a) {
     const double hundredths = quantity * 100;
     if (std::abs(hundredths - std::round(hundredths)) > 1e-6)
         throw ActionError("Quantity allows at most two decimals.");
-    c.quantity_hundredths = std::llround(hundredths);
+    c.quantity_hundredths = static_cast<std::int64_t>(std::llround(hundredths));
     if (args::number(a, "unitPrice").value_or(0) < 0) throw ActionError("Unit price cannot be negative.");
     c.unit_price = args::amount(a, "unitPrice").value_or(Money());
     c.notes = optional_text(a, "notes", kMaxNote);

@@ -35,8 +35,10 @@ InvoiceDraft bind_episode_references(db::Transaction& tx, std::string_view org_i
         org_id, draft.patient_id);
     std::map<std::string, std::pair<std::string, EpisodeLine>> unbilled;  // reference -> episode, line
     for (int i = 0; i < episodes.size(); ++i)
-        for (EpisodeLine& line : episode_unbilled_lines(tx, org_id, episodes[i].str(0), draft.patient_id))
-            unbilled.emplace(line.reference_id, std::pair{episodes[i].str(0), std::move(line)});
+        for (EpisodeLine& line : episode_unbilled_lines(tx, org_id, episodes[i].str(0), draft.patient_id)) {
+            std::string reference = line.reference_id;
+            unbilled.emplace(std::move(reference), std::pair{episodes[i].str(0), std::move(line)});
+        }
 
     InvoiceDraft bound = draft;
     for (InvoiceLine& line : bound.lines) {

@@ -183,10 +183,10 @@ TEST_F(EpisodeBilling, WaiversTakeTheServersAmountOnceAndRestore) {
     const std::string waiver = ok("waiveEpisodeServiceAction", args)["waiverId"];
     EXPECT_EQ(text("SELECT waived_amount::text FROM episode_service_waivers WHERE id = $1", db::Params(waiver)),
               "1200.00");
-    EXPECT_FALSE(call("waiveEpisodeServiceAction", args)["success"]) << "waived twice";
+    EXPECT_EQ(call("waiveEpisodeServiceAction", args)["success"], false) << "waived twice";
     Json made_up = args;
     made_up["referenceId"] = "LAB:00000000-0000-4000-8000-000000000001";
-    EXPECT_FALSE(call("waiveEpisodeServiceAction", made_up)["success"]);
+    EXPECT_EQ(call("waiveEpisodeServiceAction", made_up)["success"], false);
     EXPECT_EQ(call("editEpisodeServiceChargeAction", {{"chargeId", id}, {"itemName", "O2"}, {"quantity", 1},
                                                      {"unitPrice", 10}})["error"],
               "This service charge is waived. Restore it to the bill before changing it.");
@@ -240,7 +240,7 @@ TEST_F(EpisodeBilling, DischargeWaitsForEverythingBilledAndPaidThenFreesTheBed) 
     EXPECT_EQ(discharge()["error"], unbilled);
 
     // An excluded line stays unbilled.
-    const Json settled = settle({{"excludedReferenceIds", {"CHARGE:" + extra}}});
+    const Json settled = settle({{"excludedReferenceIds", Json::array({"CHARGE:" + extra})}});
     ASSERT_EQ(settled["success"], true) << settled;
     EXPECT_EQ(discharge()["error"], unbilled);
     ASSERT_EQ(settle()["success"], true);
