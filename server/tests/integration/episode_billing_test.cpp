@@ -141,7 +141,7 @@ TEST_F(EpisodeBilling, AccruesEachSourceOnceUnderAStableReference) {
 
 TEST_F(EpisodeBilling, DiscountsCommissionAndTheAdmissionDiscountGrantedOnce) {
     const std::string agent = text("INSERT INTO referral_agents (organization_id, agent_code, full_name, phone, "
-                                   " commission_rate_percent) VALUES ($1, 'REF-E1', 'Dr. Referrer', '01700000000', 10) "
+                                   " commission_rate_percent) VALUES ($1, 'REF-77001', 'Dr. Referrer', '01700000000', 10) "
                                    "RETURNING id",
                                    db::Params(org));
     text("UPDATE patient_care_episodes SET admission_discount_amount = 500, admission_discount_reason = 'Staff family', "
