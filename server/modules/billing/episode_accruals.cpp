@@ -10,9 +10,6 @@ namespace vhms::billing {
 namespace {
 
 Money money(const db::Row& r, int c) { return Money::parse(r.str(c)).value_or(Money()); }
-std::optional<std::string> optional_text(const db::Row& r, int c) {
-    return r.is_null(c) ? std::nullopt : std::optional(r.str(c));
-}
 
 // Everything already settled or waived: per reference, the units it covers.
 std::map<std::string, std::vector<double>> covered_references(db::Transaction& tx, std::string_view org_id,
