@@ -83,7 +83,7 @@ TEST_F(EpisodeBilling, APatientReferenceInItsUsualFormsFindsThePatient) {
         "VALUES ($1, 'VH-P-4411', 'REG-2026-0077', 'Nasrin Akter', '01712-345678', '01712345678') RETURNING id",
         db::Params(org));
     const std::string hers = open_episode(p);
-    for (const std::string reference : {p, std::string("VH-P-4411"), std::string("REG-2026-0077"),
+    for (const std::string& reference : {p, std::string("VH-P-4411"), std::string("REG-2026-0077"),
                                         std::string("'VH-P-4411'."), std::string("+880 1712-345678"),
                                         std::string("8801712345678"), std::string("(01712) 345 678"),
                                         std::string("1712345678"), std::string(" 01712-345678 ")})
