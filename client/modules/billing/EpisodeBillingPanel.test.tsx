@@ -45,6 +45,8 @@ const overview: EpisodeBillingOverview = {
 };
 
 const net = () => screen.getByText("Net Payable Amount").parentElement!;
+// The printable statement repeats the lines outside the dialog.
+const inPanel = async () => within(await screen.findByRole("dialog", { name: /Patient Episode Billing/ }));
 
 beforeEach(() =>
   answerWith({
@@ -57,7 +59,7 @@ afterEach(cleanup);
 describe("EpisodeBillingPanel", () => {
   it("nets exclusions, the admission discount and a concession, and refuses a settlement with nothing included", async () => {
     render(<EpisodeBillingPanel patientId="VH-P-9" defaultOpen />);
-    await screen.findByText("Bed FW-204");
+    await (await inPanel()).findByText("Bed FW-204");
     expect(within(net()).getByText(/^৳\s?9,500$/)).toBeTruthy();
 
     fireEvent.click(screen.getByRole("button", { name: "Exclude from this bill (Temporary)" }));
@@ -87,7 +89,7 @@ describe("EpisodeBillingPanel", () => {
     expect((screen.getByRole("button", { name: "Authorize Discharge & Release Bed" }) as HTMLButtonElement).disabled).toBe(true);
 
     // The reload emptied the exclusions; excluding the one line left disables the settlement.
-    await screen.findByText("Bed FW-204");
+    await (await inPanel()).findByText("Bed FW-204");
     fireEvent.click(screen.getByRole("button", { name: "Exclude from this bill (Temporary)" }));
     expect(screen.getByText("All accrued charges have been excluded / waived from this bill. Restore items below or add an extra service.")).toBeTruthy();
     expect((screen.getByRole("button", { name: "Generate Final Invoice" }) as HTMLButtonElement).disabled).toBe(true);
@@ -100,7 +102,7 @@ describe("EpisodeBillingPanel", () => {
       waiveEpisodeServiceAction: () => ok({ waiverId: "w1" }),
     });
     render(<EpisodeBillingPanel patientId="p1" defaultOpen />);
-    await screen.findByText("Bed FW-204");
+    await (await inPanel()).findByText("Bed FW-204");
     fireEvent.click(screen.getByRole("button", { name: "Permanently Waive Charge (Audited)" }));
     const dialog = screen.getByRole("dialog", { name: "Permanently Waive Charge (Audited)" });
     const confirm = within(dialog).getByRole("button", { name: "Confirm Permanent Waiver" }) as HTMLButtonElement;
