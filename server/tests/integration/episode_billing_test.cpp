@@ -246,7 +246,8 @@ TEST_F(EpisodeBilling, DischargeWaitsForEverythingBilledAndPaidThenFreesTheBed) 
     ASSERT_EQ(settle()["success"], true);
     EXPECT_EQ(discharge()["error"], "Episode has an outstanding balance. Collect payment before discharge.");
 
-    for (const Json& inv : overview()["invoiceHistory"])
+    const Json history = overview()["invoiceHistory"];  // held: a temporary's member would dangle in the loop
+    for (const Json& inv : history)
         ok("collectPaymentAction", {{"invoiceId", inv["id"]}, {"amount", inv["due_amount"]}, {"paymentMethod", "CASH"}});
     const Json done = call("completeEpisodeDischargeAction", {{"patientId", patient}, {"episodeId", episode},
                                                              {"dischargeType", "LAMA"}, {"finalDiagnosis", "Pneumonia"}},
