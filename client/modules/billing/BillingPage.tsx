@@ -7,6 +7,7 @@ import { CashRegisterCards, type CashCardLabels } from "./CashRegisterCards";
 import { CollectDueDialog } from "./CollectDueDialog";
 import { DeleteInvoiceDialog } from "./DeleteInvoiceDialog";
 import { EditInvoiceDialog } from "./EditInvoiceDialog";
+import { EpisodeBillingPanel } from "./EpisodeBillingPanel";
 import { getCashierAuthorizationStatus, getInvoices, toggleCashierEditAuthorization } from "./invoice-api";
 import { canEditBills, filterInvoices, isSuperAdmin, STATUS_TABS, statusTone } from "./invoice-rules";
 import type { Invoice, InvoiceStatus } from "./invoice-types";
@@ -169,6 +170,7 @@ export default function BillingPage() {
           subtitle="Non-destructive ledger, multi-service invoices, partial payment tracking, and digital cashier receipts."
           actions={
             <>
+              <EpisodeBillingPanel onChanged={() => void load(false)} />
               {superAdmin ? (
                 <Button variant="secondary" onClick={() => void toggleCashier()} title="সুপার অ্যাডমিন অনুমতি: ক্যাশিয়ারদের বিল এডিট করার অনুমতি অন/অফ করুন">
                   {cashierCanEdit ? "✓ Cashier Edit: Allowed" : "🔒 Cashier Edit: Restricted"}

@@ -11,6 +11,7 @@ void register_billing_actions(ActionRegistry& registry) {
     register_payment_actions(registry);
     register_invoice_patient_section();
     register_dossier_invoices();
+    register_episode_actions(registry);
 }
 
 }  // namespace vhms::billing

@@ -42,6 +42,7 @@ void seed_billing_demo(db::Connection& owner) {
                        t.description ? std::optional<std::string>(t.description) : std::nullopt, t.active));
     seed_invoice_demo(owner);
     seed_payment_demo(owner);
+    seed_episode_demo(owner);
 }
 
 }  // namespace vhms::billing

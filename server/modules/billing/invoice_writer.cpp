@@ -5,16 +5,16 @@
 #include "core/db/counters.hpp"
 #include "core/db/submission_lock.hpp"
 #include "core/dhaka_time.hpp"
+#include "modules/billing/episode_references.hpp"
 #include "modules/billing/invoice_store.hpp"
 #include "modules/billing/payment_recorder.hpp"
 #include "modules/referrals/invoice_commissions.hpp"
 #include "modules/referrals/referral_rules.hpp"
 
 namespace vhms::billing {
-namespace {
 
-std::optional<IssuedInvoice> earlier_submission(db::Transaction& tx, std::string_view org_id,
-                                                const std::string& request_id) {
+std::optional<IssuedInvoice> earlier_invoice_submission(db::Transaction& tx, std::string_view org_id,
+                                                        const std::string& request_id) {
     db::lock_submission(tx, "invoice", org_id, request_id);
     const auto r = tx.exec(
         "SELECT i.id, i.invoice_number, i.subtotal::text, i.grand_total::text, i.paid_amount::text, "
@@ -35,6 +35,8 @@ std::optional<IssuedInvoice> earlier_submission(db::Transaction& tx, std::string
                          .journal_entry_number = text(8),
                          .replayed = true};
 }
+
+namespace {
 
 // The agent the invoice credits: the one chosen at the counter, else the patient's attribution;
 // none for an explicit "no referral".
@@ -61,11 +63,13 @@ void check_patient_and_visit(db::Transaction& tx, std::string_view org_id, const
         throw ActionError("The visit was not found for this patient.");
 }
 
-IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft) {
-    if (draft.request_id)
-        if (auto earlier = earlier_submission(tx, org_id, *draft.request_id)) return *earlier;
-    if (draft.lines.empty()) throw ActionError("Invoice must contain at least one line item.");
-    check_patient_and_visit(tx, org_id, draft);
+IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string_view org_id,
+                                               const InvoiceDraft& submitted) {
+    if (submitted.request_id)
+        if (auto earlier = earlier_invoice_submission(tx, org_id, *submitted.request_id)) return *earlier;
+    if (submitted.lines.empty()) throw ActionError("Invoice must contain at least one line item.");
+    check_patient_and_visit(tx, org_id, submitted);
+    const InvoiceDraft draft = bind_episode_references(tx, org_id, submitted);
     const auto referral = resolve_referral(tx, org_id, draft);
     const InvoiceTotals totals = issue_totals(draft.lines, draft.discount);
     if (draft.initial_payment > totals.grand_total)
@@ -80,13 +84,13 @@ IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string
     const std::string id =
         tx.exec("INSERT INTO invoices (organization_id, invoice_number, patient_id, visit_id, subtotal, discount_amount, "
                 " discount_reason, tax_amount, grand_total, paid_amount, due_amount, status, referral_agent_id, "
-                " referral_commission_rate, is_episode_settlement, request_id, created_by) "
+                " referral_commission_rate, is_episode_settlement, request_id, created_by, episode_id) "
                 "VALUES ($1, $2, $3::uuid, $4::uuid, $5::numeric, $6::numeric, $7, 0, $8::numeric, 0, $8::numeric, "
-                " $9, $10::uuid, $11::numeric, $12, $13::uuid, nullif($14, '')::uuid) RETURNING id",
+                " $9, $10::uuid, $11::numeric, $12, $13::uuid, nullif($14, '')::uuid, $15::uuid) RETURNING id",
                 org_id, number, draft.patient_id, draft.visit_id, totals.subtotal, totals.discount,
                 draft.discount_reason, totals.grand_total, invoice_status(totals.grand_total, Money()),
                 referral_agent, referral_rate,
-                draft.is_episode_settlement, draft.request_id, draft.cashier_id)[0]
+                draft.is_episode_settlement, draft.request_id, draft.cashier_id, draft.episode_id)[0]
             .str(0);
     insert_invoice_items(tx, org_id, id, draft.lines);
 

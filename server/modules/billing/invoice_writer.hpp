@@ -30,6 +30,9 @@ struct InvoiceDraft {
     std::optional<double> referral_commission_rate;
     std::optional<std::string> request_id;  // the same submission twice gives the first invoice
     bool is_episode_settlement = false;
+    // The care episode the lines settle; left empty, lines carrying a reference bind the invoice
+    // to the episode whose unbilled lines they are.
+    std::optional<std::string> episode_id;
 };
 
 struct IssuedInvoice {
@@ -49,11 +52,16 @@ struct IssuedInvoice {
 // that patient, before anything is written.
 void check_patient_and_visit(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft);
 
+// The invoice issued earlier under this request id (the submission lock is then held until the
+// transaction ends); nullopt when there is none.
+std::optional<IssuedInvoice> earlier_invoice_submission(db::Transaction& tx, std::string_view org_id,
+                                                        const std::string& request_id);
+
 // The invoice, its items, its charge entry and, for an initial payment, the payment with its
 // receipt and entry. Every amount is computed here from the lines; 0 <= discount <= subtotal
 // and 0 <= initial payment <= grand total. Throws ActionError (nothing is then kept once the
-// caller rolls back): unknown patient, a visit of another patient, a charge already billed, a
-// posting the ledger refuses.
+// caller rolls back): unknown patient, a visit of another patient, a charge already billed or not
+// an unbilled line of the patient's episode, a posting the ledger refuses.
 IssuedInvoice create_invoice_and_post_gl_atomic(db::Transaction& tx, std::string_view org_id, const InvoiceDraft& draft);
 
 }  // namespace vhms::billing

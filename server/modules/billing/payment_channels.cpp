@@ -15,7 +15,9 @@ std::span<const PaymentChannel> payment_channels() {
         const Json source = Json::parse(embedded::payment_channels_json);
         std::vector<PaymentChannel> out;
         for (const Json& c : source.at("channels"))
-            out.push_back({.code = c.at("code").get<std::string>(), .is_cash = c.at("kind") == "CASH"});
+            out.push_back({.code = c.at("code").get<std::string>(),
+                           .is_cash = c.at("kind") == "CASH",
+                           .settles_episodes = !c.at("settlementLabel").is_null()});
         return out;
     }();
     return channels;

@@ -9,6 +9,7 @@ namespace vhms::billing {
 struct PaymentChannel {
     std::string code;
     bool is_cash = false;  // physical cash in the drawer; every other channel is digital
+    bool settles_episodes = false;  // offered for an episode's settlement payment
 };
 
 std::span<const PaymentChannel> payment_channels();

@@ -66,6 +66,13 @@ enum class Record {
     ot_room,          // AVAILABLE, its one booking on 2030-01-01 at 03:00-05:00 UTC
     sterilizing_ot_room,
     ot_booking,       // SCHEDULED, of the visit
+    episode,                   // OPEN care episode of the patient, with the two charges below
+    episode_charge,            // custom charge of the episode
+    deletable_episode_charge,  // the same, for deleteEpisodeServiceChargeAction
+    empty_episode,             // OPEN episode of the patient owing nothing: discharged by the matrix
+    waiver_episode,            // OPEN episode of the patient with one unbilled charge and one ACTIVE waiver
+    waivable_reference,        // "CHARGE:<id>" of that unbilled charge
+    episode_waiver,            // the ACTIVE waiver
 };
 
 struct IdArgument {
@@ -139,6 +146,21 @@ inline const std::map<std::string, ActionIds, std::less<>>& staff_action_ids() {
           {{"account_code", "1099"}, {"account_name", "Petty Cash"}, {"account_type", "ASSET"}}}},
         {"createClinicalNoteAction",
          {{{"/patientId", Record::patient}, {"/visitId", Record::visit}}, {{"noteContent", "Stable, review tomorrow."}}}},
+        {"addEpisodeServiceChargeAction",
+         {{{"/episodeId", Record::episode}, {"/patientId", Record::patient}},
+          {{"category", "NURSING"}, {"itemName", "Nursing Care"}, {"quantity", 1}, {"unitPrice", 500}}}},
+        {"completeEpisodeDischargeAction",
+         {{{"/episodeId", Record::empty_episode}, {"/patientId", Record::patient}}, {{"finalDiagnosis", "Recovered"}}}},
+        {"deleteEpisodeServiceChargeAction", {{{"/chargeId", Record::deletable_episode_charge}}}},
+        {"editEpisodeServiceChargeAction",
+         {{{"/chargeId", Record::episode_charge}}, {{"itemName", "Oxygen Supply"}, {"quantity", 2}, {"unitPrice", 600}}}},
+        {"getEpisodeBillingPreviewAction", {{{"/patientId", Record::patient}, {"/episodeId", Record::episode}}}},
+        {"prepareEpisodeSettlementAction", {{{"/patientId", Record::patient}, {"/episodeId", Record::episode}}}},
+        {"restoreEpisodeServiceWaiverAction", {{{"/waiverId", Record::episode_waiver}}}},
+        {"waiveEpisodeServiceAction",
+         {{{"/patientId", Record::patient}, {"/episodeId", Record::waiver_episode},
+           {"/referenceId", Record::waivable_reference}},
+          {{"waiverReason", "Goodwill waiver"}}}},
         {"collectPaymentAction", {{{"/invoiceId", Record::invoice}}, {{"amount", 100}, {"paymentMethod", "BKASH"}}}},
         {"collectSampleAction", {{{"/orderId", Record::diagnostic_order}}}},
         {"createDiagnosticOrderAction",

@@ -275,6 +275,27 @@ std::map<Record, std::string> make_records(db::Connection& owner, const std::str
             "INSERT INTO invoices (organization_id, invoice_number, patient_id, subtotal, grand_total, due_amount, "
             " status) VALUES ($1, $2, $3, 300, 300, 300, 'UNPAID') RETURNING id",
             db::Params(org, label + number, r[Record::patient]));
+    const auto episode = [&](const std::string& number) {
+        return one("INSERT INTO patient_care_episodes (organization_id, patient_id, episode_number) VALUES ($1, $2, $3) "
+                   "RETURNING id",
+                   db::Params(org, r[Record::patient], label + number));
+    };
+    const auto episode_charge = [&](Record in, const std::string& name) {
+        return one("INSERT INTO episode_service_charges (organization_id, episode_id, patient_id, service_category, "
+                   " item_name, quantity, unit_price) VALUES ($1, $2, $3, 'OXYGEN', $4, 1, 1200) RETURNING id",
+                   db::Params(org, r[in], r[Record::patient], label + name));
+    };
+    r[Record::episode] = episode("-EP1");
+    r[Record::episode_charge] = episode_charge(Record::episode, " Oxygen");
+    r[Record::deletable_episode_charge] = episode_charge(Record::episode, " Dressing");
+    r[Record::empty_episode] = episode("-EP2");
+    r[Record::waiver_episode] = episode("-EP3");
+    r[Record::waivable_reference] = "CHARGE:" + episode_charge(Record::waiver_episode, " Nebulization");
+    r[Record::episode_waiver] = one(
+        "INSERT INTO episode_service_waivers (organization_id, episode_id, patient_id, reference_id, service_category, "
+        " item_name, quantity, waived_amount, waiver_reason) "
+        "VALUES ($1, $2, $3, 'CHARGE:' || gen_random_uuid(), 'MISC', $4, 1, 250, 'Goodwill') RETURNING id",
+        db::Params(org, r[Record::waiver_episode], r[Record::patient], label + " Cannulation"));
     for (const auto& [kind, code] :
          {std::pair{Record::referral_agent, "1"}, std::pair{Record::spare_referral_agent, "2"}})
         // Earned: the three commissions below.

@@ -51,13 +51,14 @@ TEST_F(InvoiceConcurrency, OneSubmissionSentTwiceAtOnceIssuesOneInvoice) {
 
 TEST_F(InvoiceConcurrency, OneAccruedChargeLandsOnOneLiveInvoice) {
     Json items = {item("OT", "Minor OT Charge", 3000)};
-    items[0]["referenceId"] = "ot:booking-77";
+    const std::string reference = accrued_charge("Minor OT Charge", "3000");
+    items[0]["referenceId"] = reference;
     std::atomic<int> issued = 0;
     concurrently(2, [&](int) {
         if (call("createInvoiceAction", invoice_args(items))["success"] == true) ++issued;
     });
     EXPECT_EQ(issued, 1);
-    EXPECT_EQ(count("SELECT count(*) FROM invoice_items WHERE reference_id = 'ot:booking-77'"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM invoice_items WHERE reference_id = $1", db::Params(reference)), 1);
     expect_books_agree();
 }
 

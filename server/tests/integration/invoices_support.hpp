@@ -54,6 +54,21 @@ protected:
         return ok("createInvoiceAction", invoice_args(std::move(items), discount, paid), token);
     }
 
+    // A custom charge accrued on a new OPEN care episode of the patient; returns its reference.
+    std::string accrued_charge(const std::string& name, const std::string& price, const std::string& quantity = "1") const {
+        auto owner = svc->database().owner();
+        const std::string episode =
+            owner.exec("INSERT INTO patient_care_episodes (organization_id, patient_id, episode_number) "
+                       "VALUES ($1, $2, 'EP-T' || substr(md5(random()::text), 1, 8)) RETURNING id",
+                       db::Params(org, patient))[0]
+                .str(0);
+        return "CHARGE:" + owner.exec("INSERT INTO episode_service_charges (organization_id, episode_id, patient_id, "
+                                      " service_category, item_name, quantity, unit_price) "
+                                      "VALUES ($1, $2, $3, 'MISC', $4, $5::numeric, $6::numeric) RETURNING id",
+                                      db::Params(org, episode, patient, name, quantity, price))[0]
+                               .str(0);
+    }
+
     Json invoice(const std::string& id) const {
         const Json list = ok("getInvoicesAction", {{"limit", 200}});
         for (const Json& i : list["invoices"])

@@ -201,7 +201,7 @@ TEST_F(Invoices, EditsReplaceTheChargeAndRecomputeAmounts) {
 
 TEST_F(Invoices, VoidReversesTheChargeHoldsWhatWasPaidAndFreesCharges) {
     Json items = {item("BED", "General Ward Bed (Daily)", 900, 2)};
-    items[0]["referenceId"] = "bed:episode-1:2026-12-01";
+    items[0]["referenceId"] = accrued_charge("General Ward Bed (Daily)", "900", "2");
     const Json r = issue(items, 0, 500);
     const std::string id = r["invoice_id"];
 
