@@ -7,6 +7,7 @@ import { HospitalPrintHeader } from "../../core/print/HospitalPrintHeader";
 import { sessionAllows } from "../../core/session";
 import { Alert, Badge, Button, Card, Spinner, Tabs, useToast } from "../../core/ui";
 import { useCurrentUserSession } from "../../core/use-session";
+import { EpisodeBillingPanel } from "../billing/EpisodeBillingPanel";
 import { getPatient360, getPatients } from "./api";
 import { DemographicsView, DiagnosesView, NotesView, TimelineView, VisitsView, VitalsView } from "./ClinicalRecordViews";
 import { EditPatientModal } from "./EditPatientModal";
@@ -127,6 +128,7 @@ function sectionsOf(record: Patient360): Section[] {
 export default function Patient360Page() {
   const session = useCurrentUserSession();
   const canCreate = session ? sessionAllows(session, "patients.create") : false;
+  const canBill = session ? sessionAllows(session, "billing.view") : false;
   const canEdit = session ? ["patients.edit", "patients.create", "patients.manage"].some((k) => sessionAllows(session, k)) : false;
   const [patientId] = useState(() => patientIdFromAddress(window.location.search, window.location.pathname));
   const [load, setLoad] = useState<Load>({ state: "loading" });
@@ -176,7 +178,7 @@ export default function Patient360Page() {
             Admit / New Service
           </Button>
         ) : null}
-        {/* Mount point: EpisodeBillingPanel for `patient` (episode billing, built apart). */}
+        {canBill ? <EpisodeBillingPanel patientId={patient.id} onChanged={() => void reload(patient.id)} /> : null}
         <Button variant="secondary" size="sm" onClick={() => window.print()}>
           Print Full Medical Profile
         </Button>

@@ -3,6 +3,7 @@ import { isInstalledPage } from "../../core/installed-pages";
 import { Alert, Button, Card, PageHeader, Spinner, Tabs, useToast } from "../../core/ui";
 import { useCurrentUserSession } from "../../core/use-session";
 import { sessionAllows } from "../../core/session";
+import { EpisodeBillingPanel } from "../billing/EpisodeBillingPanel";
 import { getPatient360, getPatients } from "./api";
 import { usePatientSearch } from "./use-patient-search";
 import { filterDirectory, mergePatients, registryMatchesText, upsertPatient } from "./directory-rules";
@@ -25,6 +26,7 @@ function billingHref(p: PatientRow): string {
 export default function PatientDirectoryPage() {
   const session = useCurrentUserSession();
   const canCreate = session ? sessionAllows(session, "patients.create") : false;
+  const canBill = session ? sessionAllows(session, "billing.view") : false;
   const canEdit = session
     ? ["patients.edit", "patients.create", "patients.manage"].some((k) => sessionAllows(session, k))
     : false;
@@ -219,7 +221,9 @@ export default function PatientDirectoryPage() {
                     সরাসরি বিলিং (Billing)
                   </a>
                 ) : null}
-                {/* Mount point: EpisodeBillingPanel for `selected` (episode billing, built apart). */}
+                {billingInstalled && canBill ? (
+                  <EpisodeBillingPanel key={selected.id} patientId={selected.id} onChanged={() => void selectPatient(selected)} />
+                ) : null}
               </div>
               <Tabs tabs={tabs} active={tab} onChange={setTab} ariaLabel="Patient records" />
               <div role="tabpanel" aria-labelledby={`tab-${tab}`}>
