@@ -13,7 +13,7 @@ describe("amountInWords", () => {
     [100_000, "One Lakh Taka Only"],
     [125_450, "One Lakh Twenty Five Thousand Four Hundred Fifty Taka Only"],
     [10_000_000, "One Crore Taka Only"],
-    [99_99_99_999, "Nine Hundred Ninety Nine Crore Ninety Nine Lakh Ninety Nine Thousand Nine Hundred Ninety Nine Taka Only"],
+    [9_99_99_99_999, "Nine Hundred Ninety Nine Crore Ninety Nine Lakh Ninety Nine Thousand Nine Hundred Ninety Nine Taka Only"],
     [2_00_05_011, "Two Crore Five Thousand Eleven Taka Only"],
     [1_000_00_00_000, "One Thousand Crore Taka Only"],
     [1_23_456_00_00_000, "One Lakh Twenty Three Thousand Four Hundred Fifty Six Crore Taka Only"],

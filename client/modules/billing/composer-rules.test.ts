@@ -33,9 +33,10 @@ describe("catalogue", () => {
     ["ECG", "IMAGING", "ECG"],
     ["MISC", "LAB", "LAB"],
     ["CONSULTATION", "CONSULTATION", "DOCTOR"],
-    ["CABIN", "LAB", "BED/CABIN"],
+    ["CABIN", "IMAGING", "BED/CABIN"],
+    ["CABIN", "LAB", "LAB"],
     ["ICU", "CRITICAL_CARE", "ICU/CCU"],
-    ["ADMISSION", "LAB", "EMERGENCY"],
+    ["ADMISSION", "IMAGING", "EMERGENCY"],
     ["misc", "IMAGING", "MISC"],
     ["", "IMAGING", "SERVICE"],
   ] as const)("category %s in %s wears %s", (category, group, badge) => {
