@@ -1,5 +1,4 @@
 import { randomBytes } from "node:crypto";
-import { inflateSync } from "node:zlib";
 import type { Page } from "@playwright/test";
 import { createAccount, newOrganization, sql } from "./support/accounts";
 import { createInvoiceAs } from "./support/billing";
@@ -23,20 +22,12 @@ test.use({ expectedConsoleErrors: [/status of 404/] });
 
 const POINTS_PER_INCH = 72;
 
-// The page boxes of a PDF, as [width, height] in inches.
+// The page boxes of a PDF (Chromium writes its page objects uncompressed), as [width, height] in inches.
 function pdfPages(pdf: Buffer): number[][] {
-  const raw = pdf.toString("latin1");
-  const streams = [...raw.matchAll(/stream\r?\n/g)].flatMap((m) => {
-    try {
-      return [inflateSync(pdf.subarray(m.index! + m[0].length)).toString("latin1")];
-    } catch {
-      return [];
-    }
-  });
-  const text = [raw, ...streams].join("\n");
+  const text = pdf.toString("latin1");
   return [...text.matchAll(/\/Type\s*\/Page\b[^s][\s\S]*?\/MediaBox\s*\[\s*0\s+0\s+([\d.]+)\s+([\d.]+)\s*\]/g)].map((m) => [
-    Number(m[1]) / POINTS_PER_INCH,
-    Number(m[2]) / POINTS_PER_INCH,
+    Math.round((Number(m[1]) / POINTS_PER_INCH) * 100) / 100,
+    Math.round((Number(m[2]) / POINTS_PER_INCH) * 100) / 100,
   ]);
 }
 
