@@ -107,6 +107,10 @@ test.describe("billing counter", () => {
     await expect(slip.getByText("In Words:")).toBeVisible();
     await expect(slip.getByText(/Taka Only$/)).toBeVisible();
     await expect(slip.locator(".hl-barcode svg")).toHaveAttribute("height", "28");
+    const clipped = await slip.locator(".hl-sheet").evaluate((sheet) =>
+      [...sheet.querySelectorAll("p, td, th, dt, dd")].filter((e) => e.scrollWidth > e.clientWidth + 1).map((e) => e.textContent),
+    );
+    expect(clipped).toEqual([]);
     expect(sql("SELECT count(*) FROM invoices WHERE organization_id = :'org' AND patient_id = :'p'", { org: ORG, p: patientId })).toBe("1");
     expect(sql("SELECT age FROM patients WHERE id = :'p'", { p: patientId })).toBe("61");
     expect(sql("SELECT discount_reason FROM invoices WHERE invoice_number = :'n' AND organization_id = :'org'", { n: number, org: ORG })).toBe(
@@ -150,7 +154,7 @@ test.describe("billing counter", () => {
     const sheets = await printSlip(page);
     expect(sheets.length).toBeGreaterThan(1);
     for (const sheet of sheets) expect(sheet).toEqual([5.5, 8.5]);
-    const rowStyle = await page.locator(".hl-print-root .hl-items tbody tr").first().evaluate((tr) => getComputedStyle(tr).breakInside);
+    const rowStyle = await page.locator(".hl-preview .hl-items tbody tr").first().evaluate((tr) => getComputedStyle(tr).breakInside);
     expect(rowStyle).toBe("avoid");
   });
 });

@@ -100,14 +100,13 @@ TEST_F(Invoices, IssueChecksThePatientInTheCountersOrder) {
 
 TEST_F(Invoices, IssueFillsAMissingAddressOrAgeWithoutOverwriting) {
     auto owner = svc->database().owner();
-    const std::string accountant = svc->staff_token("accountant");  // bills, cannot edit patients
     const std::string bare = add_patient("Karim Mia");
     owner.exec("UPDATE patients SET address = NULL, age = NULL WHERE id = $1::uuid", db::Params(bare));
     Json args = invoice_args({item("LAB", "CBC", 400)});
     args["patientId"] = bare;
     args["patientAddress"] = "  Savar, Dhaka ";
     args["patientAge"] = 0;
-    ok("createInvoiceAction", args, accountant);
+    ok("createInvoiceAction", args, accountant);  // bills, cannot edit patients
     EXPECT_EQ(text("SELECT address || '|' || age FROM patients WHERE id = $1::uuid", db::Params(bare)), "Savar, Dhaka|0");
     EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE entity_type = 'patient' AND entity_id = $1 "
                     "AND new_values ->> 'address' = 'Savar, Dhaka' AND new_values ->> 'age' = '0'",
