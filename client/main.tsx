@@ -2,7 +2,7 @@ import { lazy, StrictMode, type ComponentType } from "react";
 import { createRoot } from "react-dom/client";
 import "./core/styles/fonts";
 import "./core/styles/base.css";
-import { pages } from "./pages";
+import { pageLoadingLabels, pages } from "./pages";
 import { routeFor } from "./routes";
 import { InstallingNotice } from "./core/InstallingNotice";
 import { PageFrame } from "./core/PageFrame";
@@ -28,7 +28,7 @@ async function mount(): Promise<void> {
     // The shell shows at once; the page's own code arrives inside it.
     const Page: ComponentType = load ? lazy(load) : StaffNotice;
     content = (
-      <StaffLayout>
+      <StaffLayout loadingLabel={pageLoadingLabels[path]}>
         <Page />
       </StaffLayout>
     );

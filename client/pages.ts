@@ -46,3 +46,8 @@ export const pages: Record<string, PageLoader> = {
   "/_not-found": () => import("./core/NotFoundPage"),
   "/404": () => import("./core/NotFoundPage"),
 };
+
+// What a staff page shows while its own code arrives, where it has its own words for it.
+export const pageLoadingLabels: Record<string, string> = {
+  "/app/billing": "বিলিং ড্যাশবোর্ড লোড হচ্ছে... (Loading Billing Dashboard)",
+};

@@ -34,7 +34,8 @@ test.describe("cashier desk", () => {
     await expect(card("invoiced")).toContainText("1 Active Bills");
 
     const row = page.getByRole("row").filter({ hasText: number });
-    await row.getByRole("button", { name: "Collect Due" }).click();
+    await row.click();
+    await page.getByRole("region", { name: "Invoice detail" }).getByRole("button", { name: "Collect Due" }).click();
     const dialog = page.getByRole("dialog", { name: "Collect Due Payment" });
     const amount = dialog.getByLabel("Collect Amount (BDT)");
     await expect(amount).toHaveValue("600.00");

@@ -5,7 +5,7 @@ import { HospitalHeader } from "./HospitalHeader";
 import { HospitalSidebar } from "./HospitalSidebar";
 import { StaffErrorBoundary } from "./StaffErrorBoundary";
 
-export function StaffLayout({ children }: { children: ReactNode }) {
+export function StaffLayout({ children, loadingLabel = "লোড হচ্ছে..." }: { children: ReactNode; loadingLabel?: string }) {
   return (
     <AuthGuard>
       <div className="vh-shell">
@@ -14,7 +14,7 @@ export function StaffLayout({ children }: { children: ReactNode }) {
           <HospitalHeader />
           <main id="main-content" className="vh-main">
             <StaffErrorBoundary>
-              <Suspense fallback={<CenteredSpinner label="লোড হচ্ছে..." />}>{children}</Suspense>
+              <Suspense fallback={<CenteredSpinner label={loadingLabel} />}>{children}</Suspense>
             </StaffErrorBoundary>
           </main>
         </div>

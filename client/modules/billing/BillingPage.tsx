@@ -8,6 +8,8 @@ import { CollectDueDialog } from "./CollectDueDialog";
 import { DeleteInvoiceDialog } from "./DeleteInvoiceDialog";
 import { EditInvoiceDialog } from "./EditInvoiceDialog";
 import { EpisodeBillingPanel } from "./EpisodeBillingPanel";
+import { HalfLetterInvoiceSlip } from "./HalfLetterInvoiceSlip";
+import { InvoiceComposerDialog, type ComposerQuery } from "./InvoiceComposerDialog";
 import { getCashierAuthorizationStatus, getInvoices, toggleCashierEditAuthorization } from "./invoice-api";
 import { canEditBills, filterInvoices, isSuperAdmin, STATUS_TABS, statusTone } from "./invoice-rules";
 import type { Invoice, InvoiceStatus } from "./invoice-types";
@@ -27,7 +29,11 @@ const CARD_LABELS: CashCardLabels = {
   total: ["Total Collected", "Settled today"],
 };
 
-const collectable = (i: Invoice) => !i.is_voided && i.due_amount > 0;
+// The patient directory links here with the patient named in the address.
+function patientInAddress(): string {
+  const params = new URLSearchParams(window.location.search);
+  return (params.get("code") || params.get("patient_code") || params.get("patientId") || "").trim();
+}
 
 export default function BillingPage() {
   const session = useCurrentUserSession();
@@ -41,6 +47,9 @@ export default function BillingPage() {
   const [search, setSearch] = useState("");
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [open, setOpen] = useState<Open>(null);
+  const [composerOpen, setComposerOpen] = useState(false);
+  const [composerQuery, setComposerQuery] = useState<ComposerQuery | null>(null);
+  const [slip, setSlip] = useState<{ invoice: Invoice; print: boolean } | null>(null);
   const { toast, showToast } = useToast();
   const editor = canEditBills(roles, cashierCanEdit);
   const superAdmin = isSuperAdmin(roles);
@@ -74,6 +83,21 @@ export default function BillingPage() {
   useEffect(() => {
     void load(false);
   }, [load]);
+
+  useEffect(() => {
+    const text = patientInAddress();
+    if (!text) return;
+    setComposerOpen(true);
+    setComposerQuery({ text, token: Date.now() });
+  }, []);
+
+  const issued = (invoice: Invoice, number: string) => {
+    setComposerOpen(false);
+    void load(false);
+    setSelectedId(invoice.id);
+    setSlip({ invoice, print: true });
+    showToast(`Invoice ${number} created successfully!`, "success");
+  };
 
   const finished = (message: string) => {
     setOpen(null);
@@ -140,18 +164,10 @@ export default function BillingPage() {
             size="sm"
             title="Print Half-Letter Slip"
             aria-label="Print Half-Letter Slip"
-            onClick={() => {
-              setSelectedId(i.id);
-              window.setTimeout(() => window.print(), 350);
-            }}
+            onClick={() => setSlip({ invoice: i, print: false })}
           >
             ⎙
           </Button>
-          {collectable(i) ? (
-            <Button variant="success" size="sm" onClick={() => setOpen({ kind: "collect", invoice: i })}>
-              Collect Due
-            </Button>
-          ) : null}
           {superAdmin ? (
             <Button variant="ghost" size="sm" icon="trash" title="Delete Bill (Super Admin Only)" aria-label="Delete Bill (Super Admin Only)"
               onClick={() => setOpen({ kind: "delete", invoice: i })} />
@@ -182,6 +198,9 @@ export default function BillingPage() {
                 </a>
               ) : null}
               <Button variant="secondary" icon="refresh" title="Refresh billing data" aria-label="Refresh billing data" onClick={() => void load(true)} />
+              <Button variant="primary" icon="plus" onClick={() => setComposerOpen(true)}>
+                Generate New Invoice
+              </Button>
             </>
           }
         />
@@ -207,6 +226,8 @@ export default function BillingPage() {
           canEdit={editor}
           canDelete={superAdmin}
           onEdit={() => selected && setOpen({ kind: "edit", invoice: selected })}
+          onCollect={() => selected && setOpen({ kind: "collect", invoice: selected })}
+          onSlip={() => selected && setSlip({ invoice: selected, print: false })}
           onVoid={() => selected && setOpen({ kind: "void", invoice: selected })}
           onDelete={() => selected && setOpen({ kind: "delete", invoice: selected })}
         />
@@ -237,6 +258,14 @@ export default function BillingPage() {
           onFailed={(message) => showToast(message, "error")}
         />
       ) : null}
+      <InvoiceComposerDialog
+        isOpen={composerOpen}
+        query={composerQuery}
+        onClose={() => setComposerOpen(false)}
+        onIssued={issued}
+        notify={showToast}
+      />
+      {slip ? <HalfLetterInvoiceSlip key={slip.invoice.id} invoice={slip.invoice} printOnOpen={slip.print} onClose={() => setSlip(null)} /> : null}
       {toast}
     </div>
   );

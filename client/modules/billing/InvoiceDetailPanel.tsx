@@ -1,16 +1,19 @@
-import { formatTakaAmount, formatDateBDT } from "../../core/format";
+import { formatTakaAmount } from "../../core/format";
 import { HospitalPrintFooter } from "../../core/print/HospitalPrintFooter";
 import { HospitalPrintHeader } from "../../core/print/HospitalPrintHeader";
 import { Badge, Button } from "../../core/ui";
 import { statusTone } from "./invoice-rules";
 import type { Invoice } from "./invoice-types";
+import { dhakaIssueDate } from "./printed-invoice";
 
 // The printable part of the billing page: the browser's print of the page prints only this.
-export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onVoid, onDelete }: {
+export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onCollect, onSlip, onVoid, onDelete }: {
   invoice: Invoice | null;
   canEdit: boolean;
   canDelete: boolean;
   onEdit: () => void;
+  onCollect: () => void;
+  onSlip: () => void;
   onVoid: () => void;
   onDelete: () => void;
 }) {
@@ -24,12 +27,27 @@ export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onVoid
           <h2>{invoice.invoice_number}</h2>
         </div>
         <div className="inv-detail-actions">
-          <Button variant="secondary" size="sm" onClick={() => window.print()}>
+          {/* The workstation's thermal printer arrives with the device layer; until then the browser prints the panel. */}
+          <Button
+            variant="secondary"
+            size="sm"
+            title="Print Invoice (Thermal / Configured Workstation Printer)"
+            aria-label="Print Invoice (Thermal / Configured Workstation Printer)"
+            onClick={() => window.print()}
+          >
+            🖨
+          </Button>
+          <Button variant="secondary" size="sm" onClick={onSlip}>
             Half-Letter Slip
           </Button>
           {canEdit && !invoice.is_voided ? (
             <Button variant="secondary" size="sm" onClick={onEdit}>
               Edit Bill
+            </Button>
+          ) : null}
+          {invoice.due_amount > 0 && !invoice.is_voided ? (
+            <Button variant="success" size="sm" onClick={onCollect}>
+              Collect Due
             </Button>
           ) : null}
           {canDelete ? (
@@ -56,9 +74,9 @@ export function InvoiceDetailPanel({ invoice, canEdit, canDelete, onEdit, onVoid
         </div>
         <div>
           <p className="inv-muted">Issue Date:</p>
-          <strong>{formatDateBDT(invoice.created_at)}</strong>{" "}
-          <span className={invoice.status === "VOID" ? "inv-void" : undefined}>
-            <Badge tone={statusTone(invoice.status)}>{invoice.status}</Badge>
+          <strong>{dhakaIssueDate(invoice.created_at)}</strong>{" "}
+          <span className={invoice.is_voided ? "inv-void" : undefined}>
+            <Badge tone={statusTone(invoice.is_voided ? "VOID" : invoice.status)}>{invoice.is_voided ? "VOID" : invoice.status}</Badge>
           </span>
         </div>
       </div>

@@ -10,6 +10,7 @@
 #include "modules/billing/invoice_reads.hpp"
 #include "modules/billing/invoice_writer.hpp"
 #include "modules/finance/system_accounts.hpp"
+#include "modules/patients/patient_store.hpp"
 
 namespace vhms::billing {
 namespace {
@@ -69,6 +70,22 @@ Json billable_patient(ActionContext& ctx, const std::string& patient_id) {
             {"blood_group", p.str("blood_group")}};
 }
 
+// A cashier may bill a record that lacks an address or an age by giving them (no patient-edit
+// permission needed): written only where the record has none, in this transaction, audited.
+void fill_missing_demographics(ActionContext& ctx, const Json& a, const std::string& patient_id) {
+    auto address = args::trimmed_text(a, "patientAddress", "The patient's address", kMaxNote);
+    if (address && address->size() < 2) address.reset();
+    const auto age = args::integer(a, "patientAge");
+    if (age && (*age < 0 || *age > 125)) throw ActionError("The patient's age must be between 0 and 125 years.");
+    if ((!address && !age) || !args::is_uuid(patient_id)) return;
+    const auto written = patients::fill_missing_demographics(ctx.tx, ctx.org_id(), patient_id, address, age);
+    if (written.empty()) return;
+    Json values = Json::object();
+    for (const auto& field : written) values[field] = field == "address" ? Json(*address) : Json(*age);
+    ctx.audit({.module = "PATIENT", .action = "UPDATE", .entity_type = "patient", .entity_id = patient_id,
+               .new_values = values});
+}
+
 InvoiceDraft invoice_draft(ActionContext& ctx, const Json& a, const std::string& patient_id) {
     InvoiceDraft d{.patient_id = patient_id,
                    .visit_id = uuid_argument(a, "visitId", "The visit was not found for this patient."),
@@ -104,6 +121,7 @@ Json issue_failed(ActionContext& ctx, const std::string& message, const std::str
 Json create_invoice(ActionContext& ctx, const Json& a) {
     if (items_of(a).empty()) return action_fail("Invoice must contain at least one line item.");
     const std::string patient_id = text::trim(args::text_or(a, "patientId", ""));
+    fill_missing_demographics(ctx, a, patient_id);
     const Json patient = billable_patient(ctx, patient_id);
     const InvoiceDraft draft = invoice_draft(ctx, a, patient_id);
 
@@ -219,7 +237,7 @@ void register_invoice_actions(ActionRegistry& registry) {
                  get_invoices);
     // {patientId, visitId?, items[{category, itemName, unitPrice, quantity, referenceId?}], discountAmount?,
     //  discountReason?, initialPaymentAmount?, paymentMethod?, gatewayTransactionId?, referralAgentId?,
-    //  referralCommissionRate?, noReferral?, requestId?} -> {invoice, invoice_number, ..., journal_entry_id}
+    //  referralCommissionRate?, noReferral?, patientAddress?, patientAge?, requestId?} -> {invoice, invoice_number, ..., journal_entry_id}
     registry.add("createInvoiceAction",
                  {.permission = "billing.create", .fallback = "Failed to generate invoice"},
                  create_invoice);

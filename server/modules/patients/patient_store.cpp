@@ -34,6 +34,30 @@ void save_present_address(db::Transaction& tx, std::string_view organization_id,
         organization_id, patient_id, street_address);
 }
 
+std::vector<std::string> fill_missing_demographics(db::Transaction& tx, std::string_view organization_id,
+                                                   std::string_view patient_id,
+                                                   const std::optional<std::string>& address,
+                                                   std::optional<std::int64_t> age) {
+    const auto r = tx.exec(
+        "WITH before AS (SELECT id, length(btrim(coalesce(address, ''))) < 2 AS no_address, "
+        "  age IS NULL AND dob IS NULL AS no_age FROM patients "
+        "  WHERE organization_id = $1 AND id = $2::uuid AND NOT is_deleted FOR UPDATE) "
+        "UPDATE patients p SET "
+        " address = CASE WHEN b.no_address AND $3::text IS NOT NULL THEN $3 ELSE p.address END, "
+        " age = CASE WHEN b.no_age AND $4::int IS NOT NULL THEN $4::int ELSE p.age END, updated_at = now() "
+        "FROM before b WHERE p.id = b.id AND ((b.no_address AND $3::text IS NOT NULL) OR (b.no_age AND $4::int IS NOT NULL)) "
+        "RETURNING b.no_address AND $3::text IS NOT NULL, b.no_age AND $4::int IS NOT NULL",
+        organization_id, patient_id, address, age);
+    std::vector<std::string> written;
+    if (r.empty()) return written;
+    if (r[0].boolean(0)) {
+        written.emplace_back("address");
+        save_present_address(tx, organization_id, patient_id, *address);
+    }
+    if (r[0].boolean(1)) written.emplace_back("age");
+    return written;
+}
+
 void save_emergency_contact(db::Transaction& tx, std::string_view organization_id, std::string_view patient_id,
                             std::string_view name, std::string_view relationship, std::string_view phone) {
     tx.exec(

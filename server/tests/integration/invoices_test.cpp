@@ -98,6 +98,33 @@ TEST_F(Invoices, IssueChecksThePatientInTheCountersOrder) {
     EXPECT_EQ(count("SELECT count(*) FROM invoices"), 1);
 }
 
+TEST_F(Invoices, IssueFillsAMissingAddressOrAgeWithoutOverwriting) {
+    auto owner = svc->database().owner();
+    const std::string bare = add_patient("Karim Mia");
+    owner.exec("UPDATE patients SET address = NULL, age = NULL WHERE id = $1::uuid", db::Params(bare));
+    Json args = invoice_args({item("LAB", "CBC", 400)});
+    args["patientId"] = bare;
+    args["patientAddress"] = "  Savar, Dhaka ";
+    args["patientAge"] = 0;
+    ok("createInvoiceAction", args, accountant);  // bills, cannot edit patients
+    EXPECT_EQ(text("SELECT address || '|' || age FROM patients WHERE id = $1::uuid", db::Params(bare)), "Savar, Dhaka|0");
+    EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE entity_type = 'patient' AND entity_id = $1 "
+                    "AND new_values ->> 'address' = 'Savar, Dhaka' AND new_values ->> 'age' = '0'",
+                    db::Params(bare)),
+              1);
+
+    // A record that has both keeps them; a typed age out of range is refused before anything is written.
+    args["patientId"] = patient;
+    args["patientAddress"] = "Somewhere else";
+    args["patientAge"] = 99;
+    ok("createInvoiceAction", args, accountant);
+    EXPECT_EQ(text("SELECT address || '|' || age FROM patients WHERE id = $1::uuid", db::Params(patient)),
+              "House 12, Dhanmondi, Dhaka|40");
+    args["patientAge"] = 126;
+    EXPECT_EQ(call("createInvoiceAction", args, accountant)["error"], "The patient's age must be between 0 and 125 years.");
+    EXPECT_EQ(count("SELECT count(*) FROM audit_logs WHERE entity_type = 'patient'"), 1);
+}
+
 TEST_F(Invoices, RefusedIssuesKeepNothing) {
     const std::string other_patient = add_patient("Fatema Begum");
     auto owner = svc->database().owner();
