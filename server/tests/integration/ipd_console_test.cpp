@@ -436,7 +436,8 @@ TEST_F(IpdConsole, RacingDischargesAndTransfersSettleInOneOrder) {
 // module's key gets the section named as restricted, never another patient's rows.
 TEST_F(IpdConsole, Patient360ShowsTheStaysWithTheirUnitsAndDischargesAndTheInvoices) {
     const std::string patient = add_patient("Rokeya Begum");
-    scalar("UPDATE patients SET address = 'House 12, Dhanmondi, Dhaka' WHERE id = $1 RETURNING id", db::Params(patient));
+    scalar("UPDATE patients SET address = 'House 12, Dhanmondi, Dhaka', age = 52 WHERE id = $1 RETURNING id",
+           db::Params(patient));
     const std::string other = add_patient("Someone Else");
     const std::string bed = add_bed("S-1", ward_b);
     const std::string first = admitted_visit(patient, bed);

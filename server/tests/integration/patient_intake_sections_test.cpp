@@ -323,7 +323,7 @@ TEST_F(IntakeSections, TheDossierShowsTheLatestStayCareBookingAndInvoicesOrNulls
     const Json& stay = d["latestIpdAdmission"];
     EXPECT_EQ(stay["provisional_diagnosis"], "Acute appendicitis");
     EXPECT_EQ(stay["admission_discount_percent"], 10);
-    EXPECT_EQ(stay["admission_discount_amount"], 170) << "10 % of the fee 500 and the bed 1200";
+    EXPECT_EQ(stay["admission_discount_amount"], 770) << "10 % of the fee 500, the bed 1200 and the theatre 6000";
     EXPECT_EQ(stay["admission_discount_reason"], "Poor fund");
     EXPECT_EQ(stay["referral_agent"], Json({{"full_name", "Dr. Kamal Partner"}, {"agent_code", "REF-00001"}}));
     EXPECT_EQ(stay["bed_assignment"]["bed_number"], "BED-101");
