@@ -166,11 +166,11 @@ test.describe("IPD console", () => {
       }),
     );
     const mm279 = (279 * 96) / 25.4;
-    for (const b of boxes) {
-      expect(Math.abs(b.height - mm279)).toBeLessThan(1);
-      expect(b.ribbonBottom).toBeLessThanOrEqual(b.height + 0.5);
-      expect(b.clipped).toBeLessThanOrEqual(1);
-    }
+    boxes.forEach((b, i) => {
+      expect(Math.abs(b.height - mm279), `page ${i + 1} height`).toBeLessThan(1);
+      expect(b.ribbonBottom, `page ${i + 1} ribbon`).toBeLessThanOrEqual(b.height + 0.5);
+      expect(b.clipped, `page ${i + 1} overflow`).toBeLessThanOrEqual(1);
+    });
     expect(await printedPages(page, "discharge-folder.pdf")).toEqual({ pages: 4, a4: true });
 
     await page.emulateMedia({ media: "screen" });

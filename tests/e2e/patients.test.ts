@@ -47,8 +47,8 @@ test.describe("patient registry", () => {
 
     const visit = sql(
       "SELECT v.visit_type || ':' || d.full_name || ':' || v.chief_complaint FROM patient_visits v " +
-        "JOIN patients p ON p.id = v.patient_id JOIN doctors d ON d.id = v.doctor_id WHERE p.patient_code = :'code'",
-      { code: code! },
+        "JOIN patients p ON p.id = v.patient_id JOIN doctors d ON d.id = v.doctor_id WHERE p.patient_code = :'code' AND p.organization_id = :'org'",
+      { code: code!, org },
     );
     expect(visit).toBe("OPD:Dr. Ayesha Rahman:Fever for three days");
   });
