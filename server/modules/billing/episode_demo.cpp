@@ -5,23 +5,20 @@
 
 namespace vhms::billing {
 
-// The IPD demo's inpatient still in bed FW-204 gets a stay of two nights, a lab order and an
-// extra service, so the episode panel has something of each kind to settle. Once only.
+// The IPD demo's inpatient still in bed FW-204 gets a lab order and an extra service beside the
+// bed stay, so the episode panel has something of each kind to settle. Once only.
 void seed_episode_demo(db::Connection& owner) {
     constexpr const char* kInpatient = "d0000000-0000-4000-8000-000000000005";
     const std::string& org = hospital_organization_id();
     db::Transaction tx(owner, org);
     const auto stay = tx.exec(
-        "SELECT e.id, v.id, a.id, a.bed_id FROM bed_assignments a JOIN patient_visits v ON v.id = a.visit_id "
+        "SELECT e.id, v.id FROM bed_assignments a JOIN patient_visits v ON v.id = a.visit_id "
         "JOIN patient_care_episodes e ON e.id = v.episode_id "
         "WHERE a.organization_id = $1 AND a.patient_id = $2::uuid AND a.status = 'ACTIVE' AND e.status = 'OPEN' "
         " AND NOT EXISTS (SELECT 1 FROM episode_service_charges c WHERE c.episode_id = e.id)",
         org, kInpatient);
     if (stay.empty()) return;
     const std::string episode = stay[0].str(0), visit = stay[0].str(1);
-    tx.exec("UPDATE bed_assignments SET assigned_at = assigned_at - interval '2 days' WHERE id = $1::uuid", stay[0].str(2));
-    tx.exec("UPDATE patient_visits SET admitted_at = admitted_at - interval '2 days' WHERE id = $1::uuid", visit);
-    tx.exec("UPDATE beds SET admitted_at = admitted_at - interval '2 days' WHERE id = $1::uuid", stay[0].str(3));
 
     const auto tests = tx.exec(
         "SELECT id FROM diagnostic_tests WHERE organization_id = $1 AND is_active AND price > 0 "
