@@ -140,6 +140,7 @@ sample() { "${psql_owner[@]}" -c "SELECT json_agg(v) FROM (SELECT $1 AS v FROM p
 "${psql_owner[@]}" -c "DELETE FROM profiles WHERE email = 'bench.desk@bench.example'; DELETE FROM auth_users WHERE email = 'bench.desk@bench.example';" >/dev/null
 echo "Bench-Password-42" | "$SERVER" create-user --email bench.desk@bench.example --role receptionist >/dev/null 2>&1 ||
   skip "cannot create the bench account"
+"${psql_owner[@]}" -c "UPDATE profiles SET must_change_password = false WHERE email = 'bench.desk@bench.example'" >/dev/null
 port=$((20000 + RANDOM % 20000))
 VHMS_PORT=$port VHMS_STATE_DIR="$tmp" VHMS_ACCESS_LOG=0 "$SERVER" serve 2>"$tmp/server.log" &
 server_pid=$!
@@ -164,7 +165,7 @@ const search = async (query, countTotal) => {
   const r = await fetch(`${base}/api/v1/actions/searchPatientsAction`, {
     method: "POST", headers, body: JSON.stringify({ query, page: 1, pageSize: 15, countTotal }),
   }).then((res) => res.json());
-  return { ms: performance.now() - t, ok: r.success === true, total: r.data?.totalCount ?? 0 };
+  return { ms: performance.now() - t, ok: r.success === true, error: r.error, total: r.data?.totalCount ?? 0 };
 };
 const pct = (xs, p) => xs[Math.min(xs.length - 1, Math.floor((p / 100) * xs.length))];
 const kinds = JSON.parse(readFileSync(file, "utf8"));
@@ -182,7 +183,7 @@ for (const [kind, values] of Object.entries(kinds)) {
     for (let i = 0; i < Number(runs); i++) {
       const r = await search(list[i % list.length], countTotal);
       times.push(r.ms);
-      if (!r.ok) failed++;
+      if (!r.ok) { failed++; if (failed === 1) console.error(`  ${kind}: ${r.error}`); }
       if (countTotal) matches += r.total;
     }
     times.sort((a, b) => a - b);

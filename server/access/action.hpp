@@ -15,15 +15,6 @@ namespace vhms {
 inline Json action_ok(Json data = nullptr) { return {{"success", true}, {"data", std::move(data)}}; }
 inline Json action_fail(std::string_view error) { return {{"success", false}, {"error", error}}; }
 
-// A success whose data is JSON text already, as the database built it for a large read: the
-// route writes it as it stands instead of parsing and serialising it once more.
-inline constexpr std::string_view kDataJsonText = "__data_json_text";
-inline Json action_ok_json_text(std::string data_json) {
-    Json answer = {{"success", true}};
-    answer[kDataJsonText] = std::move(data_json);  // moved: an initializer list would copy it
-    return answer;
-}
-
 // What a handler works with: the signed-in session (empty for public actions), the
 // transaction already scoped to the organisation, and the audit trail of that transaction.
 class ActionContext {

@@ -1,6 +1,7 @@
 #include "access/action_registry.hpp"
 
 #include "access/permissions.hpp"
+#include "core/json_text.hpp"
 #include "core/log.hpp"
 
 namespace vhms {
@@ -93,7 +94,7 @@ Json ActionRegistry::call_public(std::string_view name, const Json& args, const 
         auto conn = pool_.acquire();
         static const Session anonymous;
         Json result = run(it->second, anonymous, public_org_, args, client, *conn);
-        if (version && result.value("success", false)) shared_.store(name, *version, result.dump());
+        if (version && result.value("success", false)) shared_.store(name, *version, json_text(result));
         return result;
     } catch (const std::exception& e) {
         log::error("action.failed", {{"action", std::string(name)}, {"error", e.what()}});

@@ -4,22 +4,12 @@
 
 #include "auth/auth_api.hpp"
 #include "core/json_input.hpp"
+#include "core/json_text.hpp"
 
 namespace vhms {
 namespace {
 constexpr std::string_view kStaffPrefix = "/api/v1/actions/";
 constexpr std::string_view kPublicPrefix = "/api/v1/public/";
-
-std::string body_text(const Json& body) {
-    const auto text = body.find(kDataJsonText);
-    if (text == body.end()) return body.dump();
-    const auto& data = text->get_ref<const std::string&>();
-    constexpr std::string_view kHead = R"({"success":true,"data":)";
-    std::string out;
-    out.reserve(kHead.size() + data.size() + 1);
-    out.append(kHead).append(data) += '}';
-    return out;
-}
 
 http::Response result(int status, std::string body) {
     http::Response res = http::Response::json(status, std::move(body));
@@ -27,7 +17,7 @@ http::Response result(int status, std::string body) {
     return res;
 }
 
-http::Response result(int status, const Json& body) { return result(status, body_text(body)); }
+http::Response result(int status, const Json& body) { return result(status, json_text(body)); }
 
 // A board asks without arguments: an empty body or an empty object.
 bool without_arguments(std::string_view body) {

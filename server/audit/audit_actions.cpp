@@ -34,7 +34,7 @@ Json audit_logs(ActionContext& ctx, const Json& a) {
         "FROM audit_log_search_ids($1, $2, $3, $4, $5) s JOIN audit_logs l ON l.id = s.id "
         "ORDER BY l.created_at DESC, l.id DESC",
         module, action, pattern, limit, offset);
-    return action_ok({{"logs", db::rows_json(rows)}, {"total", total[0].i64(0)}});
+    return action_ok({{"logs", db::rows_answer_json(rows)}, {"total", total[0].i64(0)}});
 }
 
 Json recent_activity(ActionContext& ctx, const Json&) {
@@ -42,7 +42,7 @@ Json recent_activity(ActionContext& ctx, const Json&) {
         "SELECT id, action, entity_type, created_at FROM audit_logs WHERE organization_id = $1 "
         "ORDER BY created_at DESC, id DESC LIMIT 5",
         ctx.org_id());
-    return action_ok(db::rows_json(rows));
+    return action_ok(db::rows_answer_json(rows));
 }
 
 }  // namespace

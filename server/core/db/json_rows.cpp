@@ -91,28 +91,6 @@ Json rows_json(const Result& result) {
     return arr;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t plain = 0;  // start of the run of characters that need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto u = static_cast<unsigned char>(text[i]);
-        if (u >= 0x20 && u != '"' && u != '\\') continue;
-        out.append(text, plain, i - plain);
-        plain = i + 1;
-        if (u < 0x20) {
-            out += "\\u00";
-            out += kHex[u >> 4];
-            out += kHex[u & 0xF];
-        } else {
-            out += '\\';
-            out += static_cast<char>(u);
-        }
-    }
-    out.append(text, plain, text.size() - plain);
-    out += '"';
-}
-
 void append_fields_json(std::string& out, const Result& result, int row, int first, int last) {
     const pg_result* res = result.raw();
     for (int c = first; c < last; ++c) {
@@ -121,6 +99,19 @@ void append_fields_json(std::string& out, const Result& result, int row, int fir
         out += ':';
         append_value_json(out, res, row, c);
     }
+}
+
+Json rows_answer_json(const Result& result) {
+    const int cols = PQnfields(result.raw());
+    std::string out = "[";
+    for (int r = 0; r < result.size(); ++r) {
+        if (r > 0) out += ',';
+        out += '{';
+        append_fields_json(out, result, r, 0, cols);
+        out += '}';
+    }
+    out += ']';
+    return raw_json(out);
 }
 
 Json scalar_json(const Result& result) {

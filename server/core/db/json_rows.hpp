@@ -4,6 +4,7 @@
 
 #include "core/db/pg.hpp"
 #include "core/json.hpp"
+#include "core/json_text.hpp"
 
 namespace vhms::db {
 
@@ -16,10 +17,10 @@ Json rows_json(const Result& result);
 Json scalar_json(const Result& result);
 
 // The same conventions written straight as JSON text, for answers too large to build value by
-// value: the row's columns [first, last) as `"name":value` pairs (no braces), and a text as a
-// JSON string. Database text is valid UTF-8 already; only quotes, backslashes and control
-// characters are escaped.
+// value: the row's columns [first, last) as `"name":value` pairs (no braces).
 void append_fields_json(std::string& out, const Result& result, int row, int first, int last);
-void append_json_string(std::string& out, std::string_view text);
+// Every row as `rows_json` gives it, written once as text for an answer (see `raw_json`): a
+// list read returns it as it stands, without a value per column.
+Json rows_answer_json(const Result& result);
 
 }  // namespace vhms::db

@@ -100,7 +100,7 @@ Json record_observation(ActionContext& ctx, const Json& a) {
 Json get_alerts(ActionContext& ctx, const Json& a) {
     const auto admission_id = id_arg(a, "admissionId");
     if (!admission_id || !args::is_uuid(*admission_id)) return action_fail("Admission not found in this organization");
-    return action_ok(db::rows_json(ctx.tx.exec(
+    return action_ok(db::rows_answer_json(ctx.tx.exec(
         "SELECT id, admission_id, level, alert_text, status, created_at, acknowledged_by, acknowledged_at, "
         " reviewed_by, reviewed_at, resolved_by, resolved_at FROM critical_care_alerts "
         "WHERE admission_id = $1::uuid AND organization_id = $2 ORDER BY created_at DESC, id DESC",

@@ -55,7 +55,7 @@ constexpr const char* kUnitNotFound = "Critical care unit not found.";
 }  // namespace
 
 Json get_units(ActionContext& ctx, const Json&) {
-    return action_ok(db::rows_json(ctx.tx.exec(std::string("SELECT ") + kUnitColumns +
+    return action_ok(db::rows_answer_json(ctx.tx.exec(std::string("SELECT ") + kUnitColumns +
                                                    " FROM critical_care_units WHERE organization_id = $1 AND is_active "
                                                    "ORDER BY unit_type, unit_name",
                                                ctx.org_id())));
@@ -65,7 +65,7 @@ Json get_vacant_beds(ActionContext& ctx, const Json& a) {
     const std::string type = text::ascii_upper(args::trimmed_text(a, "unit_type", "Unit type", 16).value_or(""));
     if (!type.empty() && !is_unit_type(type))
         return action_fail("Invalid unit type: choose ICU, ICCU, CCU, SICU, MICU or PICU.");
-    return action_ok(db::rows_json(ctx.tx.exec(
+    return action_ok(db::rows_answer_json(ctx.tx.exec(
         "SELECT b.id, b.bed_number, b.status, w.name AS ward_name, b.critical_care_unit_id, b.daily_rate "
         "FROM beds b LEFT JOIN wards w ON w.id = b.ward_id "
         "WHERE b.organization_id = $1 AND b.is_active AND b.status = 'VACANT' "

@@ -32,7 +32,7 @@ Json rate_json(const std::optional<Money>& rate) { return rate ? Json(rate->to_d
 }  // namespace
 
 Json get_bed_inventory(ActionContext& ctx, const Json&) {
-    return action_ok_json_text(inventory_json(ctx.tx, ctx.org_id()));
+    return action_ok(raw_json(inventory_json(ctx.tx, ctx.org_id())));
 }
 
 Json update_bed_status(ActionContext& ctx, const Json& a) { return change_status(ctx, a, UnitKind::Bed, "bedId"); }

@@ -42,7 +42,7 @@ void append_bed(std::string& out, const db::Result& beds, int r, const Pieces& w
         out += ward->second;
     } else {
         out += R"({"id":)";
-        db::append_json_string(out, ward_id);
+        append_json_string(out, ward_id);
         out += R"(,"name":"General Ward","ward_type":"General Ward","floor_number":"N/A","total_beds":0})";
     }
     out += R"(,"bed_type":)";
@@ -50,7 +50,7 @@ void append_bed(std::string& out, const db::Result& beds, int r, const Pieces& w
         out += type->second;
     } else {
         out += R"({"id":)";
-        db::append_json_string(out, type_id);
+        append_json_string(out, type_id);
         out += ',';
         db::append_fields_json(out, beds, r, 9, 11);
         out += '}';

@@ -32,7 +32,7 @@ Json get_doctors(ActionContext& ctx, const Json&) {
                                 " FROM doctors d LEFT JOIN departments dep ON dep.id = d.department_id "
                                 "WHERE d.organization_id = $1 AND d.is_active ORDER BY d.full_name",
                             ctx.org_id());
-    return action_ok({{"doctors", db::rows_json(rows)}});
+    return action_ok({{"doctors", db::rows_answer_json(rows)}});
 }
 
 Json get_schedules(ActionContext& ctx, const Json& a) {
@@ -43,7 +43,7 @@ Json get_schedules(ActionContext& ctx, const Json& a) {
         "ORDER BY CASE day_of_week WHEN 'SUNDAY' THEN 0 WHEN 'MONDAY' THEN 1 WHEN 'TUESDAY' THEN 2 "
         " WHEN 'WEDNESDAY' THEN 3 WHEN 'THURSDAY' THEN 4 WHEN 'FRIDAY' THEN 5 ELSE 6 END, start_time",
         ctx.org_id(), doctor_id);
-    return action_ok({{"schedules", db::rows_json(rows)}});
+    return action_ok({{"schedules", db::rows_answer_json(rows)}});
 }
 
 Json create_doctor(ActionContext& ctx, const Json& a) {

@@ -16,7 +16,7 @@ std::optional<std::string> id_arg(const Json& a, std::string_view name) {
 }
 
 Json list_rooms(ActionContext& ctx, const Json&) {
-    return action_ok({{"rooms", db::rows_json(ctx.tx.exec(
+    return action_ok({{"rooms", db::rows_answer_json(ctx.tx.exec(
                                     "SELECT id, room_number, room_name, is_major_ot, status FROM ot_rooms "
                                     "WHERE organization_id = $1 ORDER BY room_number",
                                     ctx.org_id()))}});
