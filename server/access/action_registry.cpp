@@ -17,6 +17,9 @@ std::string database_failure(const db::DbError& e, const std::string& fallback) 
     return *e.what() ? e.what() : fallback;
 }
 
+// The remembered reading of a token no longer holds: read it afresh and run again.
+struct TokenChanged {};
+
 // A user with a verified second factor must have passed it in this sign-in.
 bool session_complete(const Session& s) {
     return s.has_user_and_organization() && !(s.mfa_factors_count > 0 && s.aal_level != "aal2");
@@ -62,28 +65,50 @@ Json ActionRegistry::call(std::string_view name, const Json& args, std::string_v
     const Entry& entry = it->second;
     try {
         auto conn = pool_.acquire();
-        const auto auth = auth::authenticate(*conn, bearer_token);
-        if (!auth) {
-            Json refused = action_fail(entry.options.unauthorized);
-            if (auth::token_of_blocked_account(*conn, bearer_token, auth::TokenKind::access))
-                refused["code"] = auth::kAccountDeactivated;
-            return refused;
+        try {
+            return call_signed_in(entry, args, bearer_token, client, *conn, true);
+        } catch (const TokenChanged&) {
+            tokens_.forget(bearer_token);
+            return call_signed_in(entry, args, bearer_token, client, *conn, false);
         }
-        const Session session = sessions_.build(*conn, *auth);
-        if (!session_complete(session) && !entry.options.partial_session)
-            return action_fail(session.organization_id.empty() && !entry.options.no_organization.empty()
-                                   ? entry.options.no_organization
-                                   : entry.options.unauthorized);
-        // A temporary password opens nothing but the way to replace it.
-        if (auth->must_change_password && !entry.options.partial_session) return action_fail(kChangePasswordFirst);
-        if (!entry.options.permission.empty() && !has_permission(session, entry.options.permission))
-            return action_fail(PermissionDenied(entry.options.permission).what());
-        if (!session.holds_role && !entry.options.partial_session) return action_fail(kNoRoleRefusal);
-        return run(entry, session, session.organization_id, args, client, *conn);
     } catch (const std::exception& e) {
         log::error("action.failed", {{"action", std::string(name)}, {"error", e.what()}});
         return action_fail(*e.what() ? e.what() : entry.options.fallback);
     }
+}
+
+Json ActionRegistry::call_signed_in(const Entry& entry, const Json& args, std::string_view bearer_token,
+                                    const auth::ClientInfo& client, db::Connection& conn, bool remembered) {
+    auto auth = remembered ? tokens_.find(bearer_token) : std::nullopt;
+    remembered = auth.has_value();
+    // A refusal is never given on a remembered reading: the fresh one decides.
+    const auto refuse = [&](std::string_view text) {
+        if (remembered) throw TokenChanged();
+        return action_fail(text);
+    };
+    if (!auth) {
+        auth = auth::authenticate(conn, bearer_token);
+        if (!auth) {
+            Json refused = action_fail(entry.options.unauthorized);
+            if (auth::token_of_blocked_account(conn, bearer_token, auth::TokenKind::access))
+                refused["code"] = auth::kAccountDeactivated;
+            return refused;
+        }
+        tokens_.remember(bearer_token, *auth);
+    }
+    const Session session = sessions_.build(conn, *auth);
+    if (!session_complete(session) && !entry.options.partial_session)
+        return refuse(session.organization_id.empty() && !entry.options.no_organization.empty()
+                          ? entry.options.no_organization
+                          : entry.options.unauthorized);
+    // A temporary password opens nothing but the way to replace it.
+    if (auth->must_change_password && !entry.options.partial_session) return refuse(kChangePasswordFirst);
+    if (!entry.options.permission.empty() && !has_permission(session, entry.options.permission))
+        return refuse(PermissionDenied(entry.options.permission).what());
+    if (!session.holds_role && !entry.options.partial_session) return refuse(kNoRoleRefusal);
+    if (!remembered) return run(entry, session, session.organization_id, args, client, conn);
+    const db::Params guard = auth::auth_unchanged_params(bearer_token, *auth);
+    return run(entry, session, session.organization_id, args, client, conn, &guard);
 }
 
 Json ActionRegistry::call_public(std::string_view name, const Json& args, const auth::ClientInfo& client) {
@@ -103,15 +128,20 @@ Json ActionRegistry::call_public(std::string_view name, const Json& args, const 
 }
 
 Json ActionRegistry::run(const Entry& entry, const Session& session, const std::string& org, const Json& args,
-                         const auth::ClientInfo& client, db::Connection& conn) {
+                         const auth::ClientInfo& client, db::Connection& conn, const db::Params* guard) {
     for (int attempt = 1;; ++attempt) {
         try {
             db::Transaction tx(conn, org, session.user_id);
+            if (guard) tx.guard(auth::kAuthUnchangedSql, *guard);
             ActionContext ctx(session, org, tx, client);
             Json result = entry.handler(ctx, args);
+            // An answer without a statement of its own still waits for the token check.
+            if (guard && !tx.begun()) tx.exec("SELECT 1");
+            if (tx.begin_failure() == auth::kAuthChangedState) throw TokenChanged();
             if (result.value("success", false)) tx.commit();
             return result;
         } catch (const db::DbError& e) {
+            if (e.sqlstate() == auth::kAuthChangedState) throw TokenChanged();
             // Two desks racing for the same rows: the loser simply runs again.
             if (db::is_retryable(e) && attempt < kAttempts) continue;
             return action_fail(database_failure(e, entry.options.fallback));

@@ -7,6 +7,7 @@
 #include "access/action.hpp"
 #include "access/session_builder.hpp"
 #include "access/shared_answers.hpp"
+#include "auth/remembered_tokens.hpp"
 #include "core/db/pool.hpp"
 
 namespace vhms {
@@ -50,11 +51,16 @@ public:
     SessionBuilder& sessions() { return sessions_; }
 
 private:
+    // `remembered`: the session's reading may come from `tokens_`; the transaction then checks it.
+    Json call_signed_in(const Entry& entry, const Json& args, std::string_view bearer_token,
+                        const auth::ClientInfo& client, db::Connection& conn, bool remembered);
+    // `guard`: the parameters of the token check to run first in the transaction, when needed.
     Json run(const Entry& entry, const Session& session, const std::string& org, const Json& args,
-             const auth::ClientInfo& client, db::Connection& conn);
+             const auth::ClientInfo& client, db::Connection& conn, const db::Params* guard = nullptr);
 
     db::Pool& pool_;
     SessionBuilder& sessions_;
+    auth::RememberedTokens tokens_;
     std::string public_org_;
     std::map<std::string, Entry, std::less<>> staff_;
     std::map<std::string, Entry, std::less<>> public_;

@@ -50,21 +50,17 @@ TokenPair start_session(db::Connection& conn, std::string_view user_id, const Cl
 
 std::optional<AuthState> authenticate(db::Connection& conn, std::string_view access_token) {
     if (access_token.empty()) return std::nullopt;
-    auto r = conn.exec(
-        "SELECT s.id, s.user_id, u.email, s.aal, "
-        " (SELECT count(*) FROM auth_factors f WHERE f.user_id = s.user_id AND f.status = 'verified'), "
-        " s.last_seen_at < now() - interval '1 minute', s.kind = 'recovery', coalesce(p.must_change_password, false) "
-        "FROM auth_access_tokens t JOIN auth_sessions s ON s.id = t.session_id "
-        "JOIN auth_users u ON u.id = s.user_id LEFT JOIN profiles p ON p.id = s.user_id "
-        "WHERE t.token_hash = $1::bytea AND t.expires_at > now() AND s.revoked_at IS NULL "
-        " AND s.expires_at > now() AND s.last_seen_at > now() - make_interval(secs => $2::int) "
-        " AND NOT " + std::string(kBlockedProfileSql),
-        db::Params(db::bytea_hex(digest(access_token)), seconds(kSessionIdleTimeout)));
+    auto r = conn.exec("SELECT * FROM auth_token_state($1::bytea, $2::int)",
+                       db::Params(db::bytea_hex(digest(access_token)), seconds(kSessionIdleTimeout)));
     if (r.empty()) return std::nullopt;
-    AuthState state{r[0].str(0), r[0].str(1), r[0].str(2), r[0].str(3), static_cast<int>(r[0].i64(4)),
-                    r[0].boolean(6), r[0].boolean(7)};
+    AuthState state{r[0].str(0), r[0].str(1),     r[0].str(2),     r[0].str(3), static_cast<int>(r[0].i64(4)),
+                    r[0].boolean(6), r[0].boolean(7), r[0].str(8)};
     if (r[0].boolean(5)) conn.exec("UPDATE auth_sessions SET last_seen_at = now() WHERE id = $1", db::Params(state.session_id));
     return state;
+}
+
+db::Params auth_unchanged_params(std::string_view access_token, const AuthState& state) {
+    return db::Params(db::bytea_hex(digest(access_token)), seconds(kSessionIdleTimeout), state.fingerprint);
 }
 
 std::optional<TokenPair> refresh_session(db::Connection& conn, std::string_view refresh_token) {

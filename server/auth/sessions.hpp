@@ -24,8 +24,8 @@ struct TokenPair {
     std::int64_t expires_at = 0;  // Unix seconds
 };
 
-// Who a valid access token speaks for, read fresh on every request so a revoked session or a
-// suspended account is refused at once.
+// Who a valid access token speaks for, checked against the database on every request so a
+// revoked session or a suspended account is refused at once.
 struct AuthState {
     std::string session_id;
     std::string user_id;
@@ -34,6 +34,7 @@ struct AuthState {
     int verified_factors = 0;
     bool recovery = false;               // began from a recovery link
     bool must_change_password = false;   // a temporary password is still in use
+    std::string fingerprint;             // of all the above, as the database reads it
 };
 
 struct ClientInfo {
@@ -48,6 +49,11 @@ enum class SessionKind { password, recovery };
 // A new sign-in and its tokens, recorded as a security event in the same transaction.
 TokenPair start_session(db::Connection& conn, std::string_view user_id, const ClientInfo& client, SessionKind kind);
 std::optional<AuthState> authenticate(db::Connection& conn, std::string_view access_token);
+// A statement for a transaction's guard (`db::Transaction::guard`): it fails with
+// `kAuthChangedState` unless the token still reads as `state` did.
+inline constexpr std::string_view kAuthUnchangedSql = "SELECT auth_token_unchanged($1::bytea, $2::int, $3)";
+inline constexpr std::string_view kAuthChangedState = "VH401";
+db::Params auth_unchanged_params(std::string_view access_token, const AuthState& state);
 // A new pair for a refresh token that is unused or was used within the grace; reuse after the
 // grace revokes the whole session. Blocked accounts cannot refresh.
 std::optional<TokenPair> refresh_session(db::Connection& conn, std::string_view refresh_token);

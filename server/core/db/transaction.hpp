@@ -24,9 +24,20 @@ public:
     }
     void commit();
 
+    // A statement that must succeed before any of the transaction's own; it travels in the same
+    // round trip as BEGIN. Set before the first statement.
+    void guard(std::string_view sql, Params params);
+    bool begun() const { return begun_; }
+    // The SQLSTATE of a failure in that first round trip (empty while none), even when the
+    // caller caught it.
+    const std::string& begin_failure() const { return begin_failure_; }
+
 private:
     Connection& conn_;
     Params settings_;
+    std::string guard_sql_;
+    Params guard_params_;
+    std::string begin_failure_;
     bool begun_ = false;
     bool done_ = false;
 };

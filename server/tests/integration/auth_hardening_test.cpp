@@ -287,15 +287,23 @@ TEST_F(AuthHardening, EverySecurityEventIsInTheAuditTrailsSecurityFilter) {
     for (const auto& e : expected) EXPECT_TRUE(seen.contains(e)) << e.first << " " << e.second;
 }
 
-// The sessions' own rules, each shown by changing the stored rows as time would.
+// The sessions' own rules, each shown by changing the stored rows as time (or another desk)
+// would, right after a request the service may remember the token from.
 TEST_F(AuthHardening, ExpiredRevokedAndReplayedSessionsAreRefused) {
     struct Case {
         const char* label;
         const char* sql;  // $1: the session
+        std::string refusal = "401 Unauthorized";
     } cases[] = {
         {"access token past its hour", "UPDATE auth_access_tokens SET expires_at = now() - interval '1 second' WHERE session_id = $1"},
         {"idle for half a day", "UPDATE auth_sessions SET last_seen_at = now() - interval '13 hours' WHERE id = $1"},
         {"past the week", "UPDATE auth_sessions SET expires_at = now() - interval '1 second' WHERE id = $1"},
+        {"revoked", "UPDATE auth_sessions SET revoked_at = now() WHERE id = $1"},
+        {"a second factor verified since", "INSERT INTO auth_factors (user_id, status, secret_sealed) "
+                                           "SELECT user_id, 'verified', 'x' FROM auth_sessions WHERE id = $1"},
+        {"a temporary password set since", "UPDATE profiles SET must_change_password = true "
+                                           "WHERE id = (SELECT user_id FROM auth_sessions WHERE id = $1)",
+         std::string(kChangePasswordFirst)},
     };
     for (const auto& c : cases) {
         const Json tokens = svc->sign_in(kEmail, TestService::kPassword);
@@ -305,7 +313,8 @@ TEST_F(AuthHardening, ExpiredRevokedAndReplayedSessionsAreRefused) {
             "SELECT session_id FROM auth_access_tokens WHERE token_hash = $1::bytea",
             db::Params(db::bytea_hex(crypto::sha256(access))))[0].str(0);
         svc->database().owner().exec(c.sql, db::Params(session));
-        EXPECT_EQ(svc->action("probeRead", Json::object(), access)["error"], "401 Unauthorized") << c.label;
+        EXPECT_EQ(svc->action("probeRead", Json::object(), access)["error"], c.refusal) << c.label;
+        svc->database().owner().exec_script("DELETE FROM auth_factors; UPDATE profiles SET must_change_password = false");
     }
 
     // A refresh token used again after the grace means it leaked: the whole session ends.
