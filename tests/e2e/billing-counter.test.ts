@@ -2,7 +2,9 @@ import { randomBytes } from "node:crypto";
 import type { Page } from "@playwright/test";
 import { createAccount, newOrganization, sql } from "./support/accounts";
 import { createInvoiceAs } from "./support/billing";
+import { awayFromDhakaMidnight } from "./support/dhaka";
 import { expect, signIn, test } from "./support/fixtures";
+import { serviceCall } from "./support/service";
 
 // This file's own organisation: its invoices are the only ones the ledger lists.
 let ORG = "";
@@ -130,6 +132,115 @@ test.describe("billing counter", () => {
     await expect(page.getByRole("table").filter({ hasText: "Invoice #" })).toBeHidden();
     await expect(page.getByRole("button", { name: "Generate New Invoice" })).toBeHidden();
     await page.emulateMedia({ media: "screen" });
+  });
+
+  test("the counter imports an inpatient's unbilled services with the admission's concession, and bills each once", async ({ page }) => {
+    // A bed day is a Dhaka calendar day: the stay must not gain a second one mid-test.
+    await awayFromDhakaMidnight();
+    const admin = createAccount("hospital_administrator", { organization: ORG });
+    const cashier = createAccount("accountant", { organization: ORG });
+    const tag = randomBytes(3).toString("hex").toUpperCase();
+    const name = `Admitted Patient ${tag}`;
+    const ward = sql("INSERT INTO wards (organization_id, name) VALUES (:'org', 'Counter Ward ' || :'tag') RETURNING id", { org: ORG, tag });
+    const bed = sql(
+      "INSERT INTO beds (organization_id, ward_id, bed_number, daily_rate) VALUES (:'org', :'ward', 'CW-' || :'tag', 1200) RETURNING id",
+      { org: ORG, ward, tag },
+    );
+    const labTest = sql(
+      "INSERT INTO diagnostic_tests (organization_id, test_code, test_name, price) VALUES (:'org', 'SE-' || :'tag', 'Serum Electrolytes ' || :'tag', 950) RETURNING id",
+      { org: ORG, tag },
+    );
+
+    // Admitted at the desk with a concession, a test ordered, a service recorded on the ward.
+    const intake = await serviceCall<{ patient: { id: string }; episodeId: string; ipdVisitId: string }>(
+      admin.email,
+      admin.password,
+      "createUnifiedPatientIntakeAction",
+      {
+        patient: { fullName: name, phone: "01711000098", address: "Tongi, Gazipur", age: 44, gender: "MALE" },
+        bypassDuplicateWarning: true,
+        admissionDiscountAmount: 200,
+        admissionDiscountReason: "Freedom fighter family",
+        services: { ipd: { enabled: true, bedId: bed, provisionalDiagnosis: "Acute gastroenteritis" } },
+      },
+    );
+    const patientId = intake.patient.id;
+    await serviceCall(admin.email, admin.password, "createDiagnosticOrderAction", { patientId, visitId: intake.ipdVisitId, testIds: [labTest] });
+    const addService = (itemName: string, category: string, unitPrice: number) =>
+      serviceCall(admin.email, admin.password, "addEpisodeServiceChargeAction", {
+        episodeId: intake.episodeId,
+        patientId,
+        category,
+        itemName,
+        unitPrice,
+        quantity: 1,
+      });
+    await addService("Nursing Care & Vitals Monitoring", "NURSING", 500);
+
+    await page.goto(`/login?redirectTo=${encodeURIComponent("/app/billing")}`);
+    await signIn(page, cashier.email, cashier.password);
+    const composer = page.getByRole("dialog", { name: /Generate Patient Invoice/ });
+    const findPatient = async () => {
+      await page.getByRole("button", { name: "Generate New Invoice" }).click();
+      await composer.getByLabel("Patient search").fill(name);
+      await composer.getByRole("listitem").filter({ hasText: name }).getByRole("button", { name: "নির্বাচন করুন" }).click();
+    };
+    const lineAt = (i: number) => ({ category: composer.getByLabel(`Category of line ${i}`), name: composer.getByLabel(`Item name of line ${i}`) });
+
+    await findPatient();
+    await expect(composer.getByRole("status").filter({ hasText: "3টি অবিলকৃত সেবা স্বয়ংক্রিয়ভাবে ইনভয়েসে যুক্ত হয়েছে" })).toBeVisible();
+    const expected = [
+      ["BED", `Bed CW-${tag} (Counter Ward ${tag})`],
+      ["LAB", `Serum Electrolytes ${tag}`],
+      ["MISC", "Nursing Care & Vitals Monitoring"],
+    ];
+    for (const [i, [category, itemName]] of expected.entries()) {
+      await expect(lineAt(i + 1).category).toHaveValue(category!);
+      await expect(lineAt(i + 1).name).toHaveValue(itemName!);
+    }
+    // The admission's concession comes in as a fixed amount with its reason; the payment pre-fills the net.
+    await expect(composer.getByRole("button", { name: "৳ নির্দিষ্ট টাকা" })).toHaveAttribute("aria-pressed", "true");
+    await expect(composer.getByLabel("Discount amount")).toHaveValue("200.00");
+    await expect(composer.getByLabel("ছাড় / কমিশনের কারণ (Reason / Authority)")).toHaveValue("Freedom fighter family");
+    const bedDays = Number(await composer.getByLabel("Quantity of line 1").inputValue());
+    const net = 1200 * bedDays + 950 + 500 - 200;
+    await expect(composer.getByLabel("Initial Payment (BDT)")).toHaveValue(net.toFixed(2));
+
+    await composer.getByRole("button", { name: "Confirm & Issue Invoice" }).click();
+    const slip = page.getByRole("dialog", { name: /Half-Letter \(5\.5″ × 8\.5″\) Invoice Slip — INV-/ });
+    await expect(slip).toBeVisible();
+    const number = ((await slip.getByRole("heading").textContent()) ?? "").split("— ")[1]!;
+    await slip.getByRole("button", { name: "Close Preview" }).click();
+    await expect(page.getByRole("row").filter({ hasText: number })).toBeVisible();
+    // One invoice, on the episode, each line tied to the service it bills.
+    expect(
+      sql(
+        "SELECT count(*) || ':' || string_agg(i.invoice_number || '/' || i.status || '/' || (i.episode_id = :'episode') || '/' || i.discount_amount::int, ',') " +
+          "FROM invoices i WHERE i.organization_id = :'org' AND i.patient_id = :'p'",
+        { org: ORG, p: patientId, episode: intake.episodeId },
+      ),
+    ).toBe(`1:${number}/PAID/true/200`);
+    expect(
+      sql(
+        "SELECT string_agg(split_part(it.reference_id, ':', 1), ',' ORDER BY it.line_number) FROM invoice_items it " +
+          "JOIN invoices i ON i.id = it.invoice_id WHERE i.invoice_number = :'n' AND i.organization_id = :'org'",
+        { n: number, org: ORG },
+      ),
+    ).toBe("BED,LAB,CHARGE");
+
+    // A later service is all the composer finds: the billed ones and the spent concession stay out.
+    await addService("Oxygen Therapy (per day)", "OXYGEN", 300);
+    await findPatient();
+    await expect(composer.getByRole("status").filter({ hasText: "1টি অবিলকৃত সেবা স্বয়ংক্রিয়ভাবে ইনভয়েসে যুক্ত হয়েছে" })).toBeVisible();
+    await expect(lineAt(1).name).toHaveValue("Oxygen Therapy (per day)");
+    await expect(lineAt(2).name).toHaveCount(0);
+    await expect(composer.getByRole("button", { name: "% শতকরা ছাড়" })).toHaveAttribute("aria-pressed", "true");
+
+    await composer.getByRole("button", { name: "মুছুন" }).click();
+    await expect(composer.getByText("ইনভয়েস আইটেম তালিকা (Invoice Line Items - 0টি):")).toBeVisible();
+    await expect(composer.getByText("কোনো আইটেম যোগ করা হয়নি")).toBeVisible();
+    await expect(composer.getByRole("status").filter({ hasText: "অবিলকৃত সেবা" })).toHaveCount(0);
+    await expect(composer.getByLabel("Initial Payment (BDT)")).toHaveValue("0.00");
   });
 
   test("a forty-line bill flows onto further half-letter sheets without cutting a row", async ({ page }) => {

@@ -1,9 +1,6 @@
-import { readFileSync } from "node:fs";
-import { join } from "node:path";
-import type { Page } from "@playwright/test";
 import { createAccount, newOrganization, sql } from "./support/accounts";
 import { expect, signIn, test } from "./support/fixtures";
-import { RESULTS } from "./support/paths";
+import { printedPages } from "./support/pdf";
 
 // This file's own organisation: its inpatients and beds are the only ones the console shows.
 let ORG = "";
@@ -183,15 +180,3 @@ test.describe("IPD console", () => {
     }
   });
 });
-
-// Chromium's own print to PDF, at the page size the document asks for.
-async function printedPages(page: Page, file: string) {
-  const path = join(RESULTS, file);
-  await page.pdf({ path, preferCSSPageSize: true, printBackground: true });
-  const text = readFileSync(path, "latin1");
-  const boxes = [...text.matchAll(/\/MediaBox\s*\[\s*0 0 ([\d.]+) ([\d.]+)\s*\]/g)].map((m) => [Number(m[1]), Number(m[2])]);
-  return {
-    pages: (text.match(/\/Type\s*\/Page[^s]/g) ?? []).length,
-    a4: boxes.length > 0 && boxes.every(([w, h]) => Math.abs(w! - 595.28) < 2 && Math.abs(h! - 841.89) < 2),
-  };
-}

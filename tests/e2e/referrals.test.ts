@@ -1,26 +1,7 @@
 import { randomBytes } from "node:crypto";
 import { createAccount, newOrganization, sql } from "./support/accounts";
 import { expect, signIn, test } from "./support/fixtures";
-import { runInfo } from "./support/run-info";
-
-// The counter's and the intake desk's calls, made through the service itself.
-async function serviceCall<T>(email: string, password: string, action: string, args: object): Promise<T> {
-  const { serviceURL } = runInfo();
-  const signedIn = await fetch(`${serviceURL}/auth/v1/token?grant_type=password`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email, password }),
-  });
-  const token = ((await signedIn.json()) as { access_token: string }).access_token;
-  const res = await fetch(`${serviceURL}/api/v1/actions/${action}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
-    body: JSON.stringify(args),
-  });
-  const body = (await res.json()) as { success: boolean; error?: string; data: T };
-  expect(body.success, `${action}: ${body.error}`).toBe(true);
-  return body.data;
-}
+import { serviceCall } from "./support/service";
 
 // This file's own organisation: its partners and commissions are the only ones the page lists.
 let ORG = "";

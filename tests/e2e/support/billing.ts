@@ -1,23 +1,9 @@
-import { expect } from "./fixtures";
-import { runInfo } from "./run-info";
+import { serviceCall } from "./service";
 
 // An invoice issued the way the counter issues it, through the service itself; its number.
 export async function createInvoiceAs(email: string, password: string, args: object): Promise<string> {
-  const { serviceURL } = runInfo();
-  const signedIn = await fetch(`${serviceURL}/auth/v1/token?grant_type=password`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email, password }),
-  });
-  const token = ((await signedIn.json()) as { access_token: string }).access_token;
-  const res = await fetch(`${serviceURL}/api/v1/actions/createInvoiceAction`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
-    body: JSON.stringify(args),
-  });
-  const body = (await res.json()) as { success: boolean; error?: string; data: { invoice_number: string } };
-  expect(body.success, body.error).toBe(true);
-  return body.data.invoice_number;
+  const data = await serviceCall<{ invoice_number: string }>(email, password, "createInvoiceAction", args);
+  return data.invoice_number;
 }
 
 // 900 billed, 300 paid in cash.
