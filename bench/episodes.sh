@@ -45,7 +45,7 @@ INSERT INTO episode_service_charges (organization_id, episode_id, patient_id, se
   SELECT :'org', episode_id, patient_id, 'NURSING', 'Bench Service ' || g, 1, 250 FROM me, generate_series(1, 50) g;
 INSERT INTO invoices (organization_id, invoice_number, patient_id, episode_id, subtotal, grand_total, due_amount, status)
   SELECT :'org', 'INV-BE-' || g, patient_id, episode_id, 500, 500, 500, 'UNPAID' FROM me, generate_series(1, 19) g;
-ANALYZE;
+ANALYZE patient_care_episodes, patient_visits, diagnostic_orders, diagnostic_order_items, episode_service_charges, invoices, bed_assignments;
 SQL
 bench_serve_signed_in bench.episodes@bench.example
 

@@ -44,7 +44,7 @@ INSERT INTO sample_collections (organization_id, order_id, order_item_id, barcod
 SELECT i.organization_id, i.order_id, i.id, b.barcode, 'Blood', b.created_at
 FROM diagnostic_order_items i JOIN sample_barcodes b ON b.order_id = i.order_id
 WHERE i.organization_id = :'org';
-ANALYZE;
+ANALYZE diagnostic_orders, diagnostic_order_items, sample_barcodes, sample_collections;
 SQL
 orders="$(owner_psql -c "SELECT count(*) FROM diagnostic_orders")"
 items="$(owner_psql -c "SELECT count(*) FROM diagnostic_order_items")"
