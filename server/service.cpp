@@ -70,7 +70,7 @@ Service::Service(const Settings& settings) : parts_(std::make_unique<Parts>(sett
     register_role_actions(p.actions);
     patients::register_patients_actions(p.actions);
     outpatient::register_outpatient_actions(p.actions);
-    public_site::register_public_actions(p.actions);
+    public_site::register_public_actions(p.actions, static_cast<int>(settings.public_reads_per_address));
     diagnostics::register_diagnostics_actions(p.actions);
     billing::register_billing_actions(p.actions);
     finance::register_finance_actions(p.actions);

@@ -52,6 +52,7 @@ Settings Settings::from_environment() {
         throw std::runtime_error("VHMS_TLS_CERT and VHMS_TLS_KEY must be set together");
     s.io_threads = env_count("VHMS_IO_THREADS", s.io_threads, 64);
     s.workers = env_count("VHMS_WORKERS", s.workers, 1024);
+    s.public_reads_per_address = env_count("VHMS_PUBLIC_READS_PER_ADDRESS", s.public_reads_per_address, 100'000'000);
     s.max_body_bytes = env_count("VHMS_MAX_BODY_BYTES", s.max_body_bytes, std::size_t{64} << 20);
     s.max_connections = env_count("VHMS_MAX_CONNECTIONS", s.max_connections, 1'000'000);
     s.max_connections_per_address =

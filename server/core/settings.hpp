@@ -30,6 +30,9 @@ struct Settings {
     // Limits of the runtime role's statements; operator commands connect as the owner without them.
     std::chrono::milliseconds statement_timeout{5000};
     std::chrono::milliseconds lock_timeout{2000};
+    // Anonymous reads (boards, public pages) one address may make in ten minutes; raised where a
+    // whole lobby's screens reach the service through one address.
+    std::size_t public_reads_per_address = 1200;
 
     std::string state_dir = ".";       // mail folder and generated keys live here by default
     std::string public_url;            // where browsers reach this service; recovery links may return here

@@ -46,23 +46,25 @@ std::string address_of(const auth::ClientInfo& client) {
 
 std::string address_of(const ActionContext& ctx) { return address_of(ctx.client); }
 
-bool read_allowed(RateLimiter& limiter, const auth::ClientInfo& client) {
-    return limiter.allow("public-read-ip:" + address_of(client), kReadsPerAddress.events, kReadsPerAddress.window);
+bool read_allowed(RateLimiter& limiter, const Limit& reads, const auth::ClientInfo& client) {
+    return limiter.allow("public-read-ip:" + address_of(client), reads.events, reads.window);
 }
 
-bool read_allowed(RateLimiter& limiter, const ActionContext& ctx) { return read_allowed(limiter, ctx.client); }
+bool read_allowed(RateLimiter& limiter, const Limit& reads, const ActionContext& ctx) {
+    return read_allowed(limiter, reads, ctx.client);
+}
 
 // A board's shared copy counts against the same per-address budget as a fresh read; once the
 // budget is spent, the request goes on to the action, which refuses it.
-SharedAnswerGate shared_read_gate(std::shared_ptr<RateLimiter> limiter) {
-    return [limiter](const auth::ClientInfo& client) { return read_allowed(*limiter, client); };
+SharedAnswerGate shared_read_gate(std::shared_ptr<RateLimiter> limiter, Limit reads) {
+    return [limiter, reads](const auth::ClientInfo& client) { return read_allowed(*limiter, reads, client); };
 }
 
 // Reads answer with their list beside `success`; every failure is one fixed sentence and an
 // empty list, and the cause goes to the log only.
-ActionHandler list_action(std::shared_ptr<RateLimiter> limiter, ListAction a,
+ActionHandler list_action(std::shared_ptr<RateLimiter> limiter, Limit reads, ListAction a,
                           std::function<Json(ActionContext&, const Json&)> read) {
-    return [limiter, a, read = std::move(read)](ActionContext& ctx, const Json& args) -> Json {
+    return [limiter, reads, a, read = std::move(read)](ActionContext& ctx, const Json& args) -> Json {
         const auto failure = [&](const char* message) {
             return Json{{"success", false}, {"error", message}, {a.field, Json::array()}};
         };
@@ -71,7 +73,7 @@ ActionHandler list_action(std::shared_ptr<RateLimiter> limiter, ListAction a,
                 log::warn(a.log_error, {{"error", kForeignOrganization}});
                 return failure(a.message);
             }
-            if (!read_allowed(*limiter, ctx)) return failure(kTooManyReads);
+            if (!read_allowed(*limiter, reads, ctx)) return failure(kTooManyReads);
             return {{"success", true}, {a.field, read(ctx, args)}};
         } catch (const db::DbError& e) {
             if (db::is_retryable(e)) throw;
@@ -84,8 +86,8 @@ ActionHandler list_action(std::shared_ptr<RateLimiter> limiter, ListAction a,
     };
 }
 
-ActionHandler token_status(std::shared_ptr<RateLimiter> limiter) {
-    return [limiter](ActionContext& ctx, const Json& args) -> Json {
+ActionHandler token_status(std::shared_ptr<RateLimiter> limiter, Limit reads) {
+    return [limiter, reads](ActionContext& ctx, const Json& args) -> Json {
         const auto failure = [](std::string message) {
             return Json{{"success", false}, {"found", false}, {"error", std::move(message)}};
         };
@@ -95,7 +97,7 @@ ActionHandler token_status(std::shared_ptr<RateLimiter> limiter) {
                 log::warn("[getPublicTokenStatusAction error]", {{"error", kForeignOrganization}});
                 return failure(kUnavailable);
             }
-            if (!read_allowed(*limiter, ctx)) return failure(kTooManyReads);
+            if (!read_allowed(*limiter, reads, ctx)) return failure(kTooManyReads);
             const std::string query = clean_token_query(text_arg(args, "tokenQuery"));
             if (query.empty() || js_length(query) > 20) return failure("Please enter a valid token number.");
             const std::string date = text_arg(args, "date");
@@ -186,36 +188,37 @@ ActionHandler submit_inquiry(std::shared_ptr<RateLimiter> limiter) {
 
 }  // namespace
 
-void register_public_actions(ActionRegistry& registry) {
+void register_public_actions(ActionRegistry& registry, int reads_per_address) {
     // One limiter per service: counts live as long as the process, like the sign-in limits.
     auto limiter = std::make_shared<RateLimiter>();
+    const Limit reads{reads_per_address, kReadsPerAddress.window};
 
     registry.add_public(
         "getPublicDoctorsAction", "Unable to load doctor directory. Please try again later.",
-        list_action(limiter, {"doctors", "Unable to load doctor directory. Please try again later.", "[getPublicDoctorsAction]",
+        list_action(limiter, reads, {"doctors", "Unable to load doctor directory. Please try again later.", "[getPublicDoctorsAction]",
                      "[getPublicDoctorsAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_doctors_directory(ctx.tx, ctx.org_id()); }));
     registry.add_public(
         "getPublicDoctorSchedulesAction", "Unable to load doctor schedules. Please try again later.",
-        list_action(limiter, {"schedules", "Unable to load doctor schedules. Please try again later.",
+        list_action(limiter, reads, {"schedules", "Unable to load doctor schedules. Please try again later.",
                      "[getPublicDoctorSchedulesAction]", "[getPublicDoctorSchedulesAction exception]"},
                     [](ActionContext& ctx, const Json& args) {
                         return get_public_doctor_schedules(ctx.tx, ctx.org_id(), text_arg(args, "doctorId"));
                     }));
     registry.add_public(
         "getPublicDepartmentsAction", "Unable to load departments. Please try again later.",
-        list_action(limiter, {"departments", "Unable to load departments. Please try again later.",
+        list_action(limiter, reads, {"departments", "Unable to load departments. Please try again later.",
                      "[getPublicDepartmentsAction]", "[getPublicDepartmentsAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_departments(ctx.tx, ctx.org_id()); }));
     // The boards' reads: one shared answer, rebuilt when the database announces a change.
     registry.add_public_shared(
         "getLiveWaitingQueueAction", "Unable to load live queue status. Please try again later.",
-        list_action(limiter, {"queue", "Unable to load live queue status. Please try again later.",
+        list_action(limiter, reads, {"queue", "Unable to load live queue status. Please try again later.",
                      "[getLiveWaitingQueueAction error]", "[getLiveWaitingQueueAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_live_queue(ctx.tx, ctx.org_id())["queue"]; }),
-        "queue", shared_read_gate(limiter));
+        "queue", shared_read_gate(limiter, reads));
     registry.add_public("getPublicTokenStatusAction", "Unable to query token status. Please try again.",
-                        token_status(limiter));
+                        token_status(limiter, reads));
     registry.add_public(
         "bookOnlineAppointmentAction",
         "Appointment booking could not be processed at this time. Please try again or contact hospital reception.",
@@ -225,10 +228,10 @@ void register_public_actions(ActionRegistry& registry) {
                         submit_inquiry(limiter));
     registry.add_public_shared(
         "getEmergencyTriageBoardAction", "Unable to load emergency triage board. Please try again later.",
-        list_action(limiter, {"visits", "Unable to load emergency triage board. Please try again later.",
+        list_action(limiter, reads, {"visits", "Unable to load emergency triage board. Please try again later.",
                      "[getEmergencyTriageBoardAction]", "[getEmergencyTriageBoardAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_emergency_triage_visits(ctx.tx, ctx.org_id()); }),
-        "triage", shared_read_gate(limiter));
+        "triage", shared_read_gate(limiter, reads));
 }
 
 }  // namespace vhms::public_site
