@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,8 +38,9 @@ private:
 };
 
 using ActionHandler = std::function<Json(ActionContext&, const Json& args)>;
-// Whether a public read's shared copy may be handed to this client.
-using SharedAnswerGate = std::function<bool(const auth::ClientInfo&)>;
+// Whether a public read's shared copy may be handed to this client: nothing when it may, else
+// the answer (JSON text) given at once instead, as the action itself would refuse.
+using SharedAnswerGate = std::function<std::optional<std::string>(const auth::ClientInfo&)>;
 
 // What every action but the session's own answers while a temporary password is in use.
 inline constexpr std::string_view kChangePasswordFirst =

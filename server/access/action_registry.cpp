@@ -48,7 +48,8 @@ std::shared_ptr<const std::string> ActionRegistry::shared_answer(std::string_vie
     auto text = shared_.find(name);
     if (!text) return nullptr;
     const auto gate = shared_gates_.find(name);
-    if (gate != shared_gates_.end() && gate->second && !gate->second(client)) return nullptr;
+    if (gate == shared_gates_.end() || !gate->second) return text;
+    if (auto refusal = gate->second(client)) return std::make_shared<const std::string>(std::move(*refusal));
     return text;
 }
 

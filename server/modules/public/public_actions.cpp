@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "core/dhaka_time.hpp"
+#include "core/json_text.hpp"
 #include "core/log.hpp"
 #include "core/rate_limiter.hpp"
 #include "modules/public/public_input.hpp"
@@ -55,9 +56,13 @@ bool read_allowed(RateLimiter& limiter, const Limit& reads, const ActionContext&
 }
 
 // A board's shared copy counts against the same per-address budget as a fresh read; once the
-// budget is spent, the request goes on to the action, which refuses it.
-SharedAnswerGate shared_read_gate(std::shared_ptr<RateLimiter> limiter, Limit reads) {
-    return [limiter, reads](const auth::ClientInfo& client) { return read_allowed(*limiter, reads, client); };
+// budget is spent, the refusal the action gives is given at once, without a worker.
+SharedAnswerGate shared_read_gate(std::shared_ptr<RateLimiter> limiter, Limit reads, const char* field) {
+    const std::string refusal = json_text({{"success", false}, {"error", kTooManyReads}, {field, Json::array()}});
+    return [limiter, reads, refusal](const auth::ClientInfo& client) -> std::optional<std::string> {
+        if (read_allowed(*limiter, reads, client)) return std::nullopt;
+        return refusal;
+    };
 }
 
 // Reads answer with their list beside `success`; every failure is one fixed sentence and an
@@ -216,7 +221,7 @@ void register_public_actions(ActionRegistry& registry, int reads_per_address) {
         list_action(limiter, reads, {"queue", "Unable to load live queue status. Please try again later.",
                      "[getLiveWaitingQueueAction error]", "[getLiveWaitingQueueAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_public_live_queue(ctx.tx, ctx.org_id())["queue"]; }),
-        "queue", shared_read_gate(limiter, reads));
+        "queue", shared_read_gate(limiter, reads, "queue"));
     registry.add_public("getPublicTokenStatusAction", "Unable to query token status. Please try again.",
                         token_status(limiter, reads));
     registry.add_public(
@@ -231,7 +236,7 @@ void register_public_actions(ActionRegistry& registry, int reads_per_address) {
         list_action(limiter, reads, {"visits", "Unable to load emergency triage board. Please try again later.",
                      "[getEmergencyTriageBoardAction]", "[getEmergencyTriageBoardAction exception]"},
                     [](ActionContext& ctx, const Json&) { return get_emergency_triage_visits(ctx.tx, ctx.org_id()); }),
-        "triage", shared_read_gate(limiter, reads));
+        "triage", shared_read_gate(limiter, reads, "visits"));
 }
 
 }  // namespace vhms::public_site
