@@ -1,48 +1,25 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { EpisodeBillingLine, EpisodeBillingOverview } from "./episode-types";
+import { episodeLine, episodeOverview } from "./testing/episode-fixtures";
 
 vi.mock("../../core/backend/actions", () => import("../../core/testing/scripted-actions"));
 const { answerWith, callsOf, ok } = await import("../../core/testing/scripted-actions");
 const { EpisodeBillingPanel } = await import("./EpisodeBillingPanel");
 
-const line = (reference_id: string, item_name: string, total_price: number, custom = false): EpisodeBillingLine => ({
-  reference_id,
-  charge_id: custom ? "c1" : null,
-  is_custom_charge: custom,
-  service_category: custom ? "NURSING" : "BED",
-  item_name,
-  unit_price: total_price,
-  quantity: 1,
-  total_price,
-});
+const line = (reference_id: string, item_name: string, total_price: number, custom = false) =>
+  episodeLine(reference_id, total_price, {
+    item_name,
+    ...(custom ? { charge_id: "c1", is_custom_charge: true, service_category: "NURSING" } : {}),
+  });
 
-const overview: EpisodeBillingOverview = {
+const overview = episodeOverview([line("BED:a1:2026-03-01", "Bed FW-204", 6000), line("CHARGE:c1", "Nursing Care", 4000, true)], {
   episodeId: "e1",
   episodeNumber: "EPI-2026-0009",
-  episodeStatus: "OPEN",
   patient: { id: "p1", full_name: "Rokeya Begum", patient_code: "VH-P-9", registration_serial: "REG-9", gender: "FEMALE", phone: "01711000301" },
   primaryVisitId: "v1",
-  lines: [line("BED:a1:2026-03-01", "Bed FW-204", 6000), line("CHARGE:c1", "Nursing Care", 4000, true)],
-  waived_items: [],
-  encounters: [],
-  resources: [],
-  criticalCare: [],
-  invoiceHistory: [],
-  total: 10000,
   admissionDiscountAmount: 500,
   admissionDiscountReason: "Staff family",
-  referralAgentId: null,
-  previousInvoiced: 0,
-  previousPaid: 0,
-  previousDue: 0,
-  episodeInvoiced: 0,
-  episodePaid: 0,
-  episodeDue: 0,
-  lifetimeInvoiced: 0,
-  lifetimePaid: 0,
-  lifetimeDue: 0,
-};
+});
 
 const net = () => screen.getByText("Net Payable Amount").parentElement!;
 // The printable statement repeats the lines outside the dialog.

@@ -1,45 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { episodeStatement, includedLines, maxConcession, settlementFigures } from "./episode-rules";
-import type { EpisodeBillingLine, EpisodeBillingOverview } from "./episode-types";
+import { episodeLine, episodeOverview } from "./testing/episode-fixtures";
 
-const line = (reference_id: string, total_price: number): EpisodeBillingLine => ({
-  reference_id,
-  charge_id: null,
-  is_custom_charge: false,
-  service_category: "BED",
-  item_name: reference_id,
-  unit_price: total_price,
-  quantity: 1,
-  total_price,
-});
-
-const overview = (lines: EpisodeBillingLine[], extra: Partial<EpisodeBillingOverview> = {}): EpisodeBillingOverview => ({
-  episodeId: "e",
-  episodeNumber: "EPI-2026-0007",
-  episodeStatus: "OPEN",
-  patient: { id: "p", full_name: "Nasrin Akter", patient_code: "VH-P-1", registration_serial: null, gender: "FEMALE", phone: "01712345678" },
-  primaryVisitId: null,
-  lines,
-  waived_items: [],
-  encounters: [],
-  resources: [],
-  criticalCare: [],
-  invoiceHistory: [],
-  total: lines.reduce((s, l) => s + l.total_price, 0),
-  admissionDiscountAmount: 0,
-  admissionDiscountReason: null,
-  referralAgentId: null,
-  previousInvoiced: 0,
-  previousPaid: 0,
-  previousDue: 0,
-  episodeInvoiced: 0,
-  episodePaid: 0,
-  episodeDue: 0,
-  lifetimeInvoiced: 0,
-  lifetimePaid: 0,
-  lifetimeDue: 0,
-  ...extra,
-});
+const line = (reference_id: string, total_price: number) => episodeLine(reference_id, total_price);
+const overview = episodeOverview;
 
 describe("episode settlement figures", () => {
   it("nets the admission discount and the concession off the included lines only", () => {

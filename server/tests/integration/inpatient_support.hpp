@@ -91,14 +91,6 @@ protected:
                      db::Params(id));
     }
 
-    // Runs every call at once, each on its own connection, and returns the answers in order.
-    static std::vector<Json> together(const std::vector<std::function<Json()>>& calls) {
-        std::vector<Json> answers(calls.size());
-        std::vector<std::thread> desks;
-        for (std::size_t i = 0; i < calls.size(); ++i) desks.emplace_back([&, i] { answers[i] = calls[i](); });
-        for (auto& t : desks) t.join();
-        return answers;
-    }
     static int successes(const std::vector<Json>& answers) {
         int n = 0;
         for (const auto& a : answers) n += a["success"] == true;

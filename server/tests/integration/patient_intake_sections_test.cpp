@@ -78,14 +78,6 @@ protected:
                            "(SELECT count(*) FROM critical_care_admissions) + (SELECT count(*) FROM ot_bookings)");
     }
 
-    static std::vector<Json> together(const std::vector<std::function<Json()>>& calls) {
-        std::vector<Json> answers(calls.size());
-        std::vector<std::thread> desks;
-        for (std::size_t i = 0; i < calls.size(); ++i) desks.emplace_back([&, i] { answers[i] = calls[i](); });
-        for (auto& t : desks) t.join();
-        return answers;
-    }
-
     std::string dept, doctor, ward, bed, cabin, unit, unit_bed, room, agent, nurse;
 };
 

@@ -19,6 +19,15 @@ class Server;
 
 namespace vhms::test {
 
+// Runs every call at once, each on its own thread (two desks racing), and returns the answers in order.
+inline std::vector<Json> together(const std::vector<std::function<Json()>>& calls) {
+    std::vector<Json> answers(calls.size());
+    std::vector<std::thread> desks;
+    for (std::size_t i = 0; i < calls.size(); ++i) desks.emplace_back([&, i] { answers[i] = calls[i](); });
+    for (auto& t : desks) t.join();
+    return answers;
+}
+
 // A database of its own, cloned from the migrated template that ./vhms test prepares, or empty
 // (no schema at all) for tests of what fills one.
 class TestDatabase {
