@@ -51,7 +51,9 @@ TokenPair start_session(db::Connection& conn, std::string_view user_id, const Cl
 std::optional<AuthState> authenticate(db::Connection& conn, std::string_view access_token);
 // A statement for a transaction's guard (`db::Transaction::guard`): it fails with
 // `kAuthChangedState` unless the token still reads as `state` did.
-inline constexpr std::string_view kAuthUnchangedSql = "SELECT auth_token_unchanged($1::bytea, $2::int, $3)";
+inline constexpr std::string_view kAuthUnchangedSql =
+    "SELECT CASE WHEN EXISTS (SELECT FROM auth_token_state($1::bytea, $2::int) WHERE fingerprint = $3) "
+    "THEN true ELSE auth_token_changed() END";
 inline constexpr std::string_view kAuthChangedState = "VH401";
 db::Params auth_unchanged_params(std::string_view access_token, const AuthState& state);
 // A new pair for a refresh token that is unused or was used within the grace; reuse after the

@@ -178,27 +178,42 @@ Result Connection::exec(std::string_view sql, const Params& params) {
 Result Connection::exec_after(std::initializer_list<Statement> before, std::string_view sql, const Params& params) {
     last_used_ = std::chrono::steady_clock::now();
     if (PQenterPipelineMode(conn_) != 1) throw_for(nullptr, conn_);
+
+    // Every statement goes prepared; one not yet prepared on this connection is prepared in the
+    // same round trip and remembered once its result is in.
+    struct Step {
+        std::string_view sql;
+        const Params& params;
+        std::string name;
+        bool preparing;
+        bool prepared_ok = false;
+    };
+    std::vector<Step> steps;
+    steps.reserve(before.size() + 1);
+    for (const auto& s : before) steps.push_back({s.sql, s.params, {}, false});
+    steps.push_back({sql, params, {}, false});
     bool sent = true;
-    for (const auto& s : before) {
-        const auto values = values_of(s.params);
-        sent = sent && PQsendQueryParams(conn_, std::string(s.sql).c_str(), static_cast<int>(values.size()), nullptr,
-                                         values.data(), nullptr, nullptr, 0) == 1;
+    std::size_t expected = 0;
+    for (auto& step : steps) {
+        const auto it = prepared(step.sql, true);
+        step.preparing = it == prepared_.end();
+        step.name = step.preparing ? next_statement_name() : it->second;
+        if (step.preparing)
+            sent = sent && PQsendPrepare(conn_, step.name.c_str(), std::string(step.sql).c_str(), 0, nullptr) == 1;
+        const auto values = values_of(step.params);
+        sent = sent && PQsendQueryPrepared(conn_, step.name.c_str(), static_cast<int>(values.size()), values.data(),
+                                           nullptr, nullptr, 0) == 1;
+        expected += step.preparing ? 2 : 1;
     }
-    auto it = prepared(sql, true);
-    const bool preparing = it == prepared_.end();
-    const std::string name = preparing ? next_statement_name() : it->second;
-    if (preparing) sent = sent && PQsendPrepare(conn_, name.c_str(), std::string(sql).c_str(), 0, nullptr) == 1;
-    const auto values = values_of(params);
-    sent = sent && PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(), nullptr,
-                                       nullptr, 0) == 1;
     sent = sent && PQpipelineSync(conn_) == 1;
 
     // Every result in order, each followed by a null; then the sync point. Beyond the first
     // failure the server skips the rest (PGRES_PIPELINE_ABORTED).
-    const std::size_t expected = before.size() + (preparing ? 1 : 0) + 1;
     PGresult* failure = nullptr;
     PGresult* last = nullptr;
-    bool prepared_ok = false;
+    std::size_t failed_step = steps.size();
+    std::size_t step = 0;
+    bool preparing_result = steps.front().preparing;
     for (std::size_t i = 0; sent && i < expected; ++i) {
         PGresult* res = PQgetResult(conn_);
         if (!res) {
@@ -207,20 +222,27 @@ Result Connection::exec_after(std::initializer_list<Statement> before, std::stri
         }
         if (!succeeded(res) && !failure && PQresultStatus(res) != PGRES_PIPELINE_ABORTED) {
             failure = res;
+            failed_step = step;
         } else if (i + 1 == expected && succeeded(res)) {
             last = res;
         } else {
-            if (preparing && i == before.size() && succeeded(res)) prepared_ok = true;
+            if (preparing_result && succeeded(res)) steps[step].prepared_ok = true;
             PQclear(res);
         }
         while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
+        if (preparing_result) {
+            preparing_result = false;
+        } else if (++step < steps.size()) {
+            preparing_result = steps[step].preparing;
+        }
     }
     if (sent) {
         PGresult* sync = PQgetResult(conn_);
         sent = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
         PQclear(sync);
     }
-    if (prepared_ok) prepared_.emplace(std::string(sql), name);
+    for (const auto& s : steps)
+        if (s.prepared_ok) prepared_.emplace(std::string(s.sql), s.name);
     if (!sent || PQexitPipelineMode(conn_) != 1) {
         PQclear(last);
         // A connection in a state nothing here can vouch for is closed, never reused.
@@ -236,7 +258,8 @@ Result Connection::exec_after(std::initializer_list<Statement> before, std::stri
     if (failure) {
         PQclear(last);
         // A statement prepared before a schema change is prepared afresh on its next use.
-        if (!preparing && sqlstate_of(failure) == "0A000") prepared_.erase(it);
+        if (failed_step < steps.size() && !steps[failed_step].preparing && sqlstate_of(failure) == "0A000")
+            prepared_.erase(std::string(steps[failed_step].sql));
         fail(failure);
     }
     return Result(last);

@@ -74,6 +74,26 @@ TEST_F(TransactionStart, AFailingFirstStatementIsReportedAndLeavesTheConnectionC
     EXPECT_EQ(rows(), 4);
 }
 
+// The guard is prepared once and reused: a later failure of it still stops the transaction.
+TEST_F(TransactionStart, AGuardThatFailsStopsTheTransactionBeforeItsFirstStatement) {
+    for (const int divisor : {1, 0, 1, 0}) {
+        {
+            db::Transaction tx(*conn_, kOrg, "");
+            tx.guard("SELECT 1 / $1::int", db::Params(divisor));
+            try {
+                write_setting(tx);
+                tx.commit();
+                EXPECT_NE(divisor, 0) << "the statement ran past a failed guard";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(divisor, 0) << e.what();
+                EXPECT_EQ(tx.begin_failure(), "22012");
+            }
+        }
+        ASSERT_TRUE(conn_->reusable());
+    }
+    EXPECT_EQ(rows(), 2);
+}
+
 TEST_F(TransactionStart, AFirstStatementThatMetASchemaChangeIsPreparedAgainUnderANameOfItsOwn) {
     const auto columns = [&](const char* sql) {
         db::Transaction tx(*conn_, kOrg, "");
