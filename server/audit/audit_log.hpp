@@ -23,7 +23,8 @@ struct AuditOrigin {
 };
 
 // Written inside the action's own transaction, so the change and its record commit together or
-// not at all. A refused insert throws "Audit log persistence failed: " + the database's message.
+// not at all. A refused insert throws "Audit log persistence failed: " + the database's message,
+// from the statement or the COMMIT the record travels with.
 void record_audit_log(db::Transaction& tx, const AuditOrigin& origin, const AuditRecord& record);
 
 }  // namespace vhms

@@ -19,11 +19,11 @@ std::string_view sqlstate_of(const PGresult* res) {
     return state ? std::string_view(state) : std::string_view();
 }
 
-[[noreturn]] void throw_for(PGresult* res, PGconn* conn) {
+[[noreturn]] void throw_for(PGresult* res, PGconn* conn, std::size_t statement = 0) {
     std::string message = primary_message(res, conn);
     std::string sqlstate(sqlstate_of(res));
     PQclear(res);
-    throw DbError(message, sqlstate);
+    throw DbError(message, sqlstate, statement);
 }
 
 // Failures after which the session's state is unknown: the connection goes, not back to the pool.
@@ -134,9 +134,9 @@ bool Connection::reset() {
 
 void Connection::forget_prepared() { prepared_.clear(); }
 
-void Connection::fail(PGresult* res) {
+void Connection::fail(PGresult* res, std::size_t statement) {
     if (unrecoverable(sqlstate_of(res))) broken_ = true;
-    throw_for(res, conn_);
+    throw_for(res, conn_, statement);
 }
 
 namespace {
@@ -175,7 +175,7 @@ Result Connection::exec(std::string_view sql, const Params& params) {
     return Result(res);
 }
 
-Result Connection::exec_after(std::initializer_list<Statement> before, std::string_view sql, const Params& params) {
+Result Connection::exec_after(std::span<const Statement> before, std::string_view sql, const Params& params) {
     last_used_ = std::chrono::steady_clock::now();
     if (PQenterPipelineMode(conn_) != 1) throw_for(nullptr, conn_);
 
@@ -248,7 +248,7 @@ Result Connection::exec_after(std::initializer_list<Statement> before, std::stri
         // A connection in a state nothing here can vouch for is closed, never reused.
         broken_ = true;
         try {
-            throw_for(failure, conn_);
+            throw_for(failure, conn_, failed_step);
         } catch (const DbError&) {
             PQfinish(conn_);
             conn_ = nullptr;
@@ -260,7 +260,7 @@ Result Connection::exec_after(std::initializer_list<Statement> before, std::stri
         // A statement prepared before a schema change is prepared afresh on its next use.
         if (failed_step < steps.size() && !steps[failed_step].preparing && sqlstate_of(failure) == "0A000")
             prepared_.erase(std::string(steps[failed_step].sql));
-        fail(failure);
+        fail(failure, failed_step);
     }
     return Result(last);
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <chrono>
-#include <initializer_list>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,12 +21,15 @@ namespace vhms::db {
 // privilege, "" when the connection itself failed).
 class DbError : public std::runtime_error {
 public:
-    DbError(const std::string& message, std::string sqlstate)
-        : std::runtime_error(message), sqlstate_(std::move(sqlstate)) {}
+    DbError(const std::string& message, std::string sqlstate, std::size_t statement = 0)
+        : std::runtime_error(message), sqlstate_(std::move(sqlstate)), statement_(statement) {}
     const std::string& sqlstate() const { return sqlstate_; }
+    // Which statement of a batch sent in one round trip failed, counted from 0.
+    std::size_t statement() const { return statement_; }
 
 private:
     std::string sqlstate_;
+    std::size_t statement_;
 };
 
 // The whole unit of work may simply run again: two desks raced for the same rows (serialization
@@ -116,8 +119,9 @@ public:
     // Prepared on first use on this connection and reused afterwards.
     Result exec(std::string_view sql, const Params& params = {});
     // `sql` after the statements of `before` (whose results are not kept: BEGIN, settings), all
-    // sent in one round trip. The first failure is thrown; the statements after it did not run.
-    Result exec_after(std::initializer_list<Statement> before, std::string_view sql, const Params& params);
+    // sent in one round trip. The first failure is thrown, with its place in the batch; the
+    // statements after it did not run.
+    Result exec_after(std::span<const Statement> before, std::string_view sql, const Params& params);
     // Simple-protocol text with several statements (migrations, scripts); no parameters.
     void exec_script(std::string_view sql);
     bool ok() const;
@@ -131,7 +135,7 @@ public:
 private:
     void forget_prepared();
     void set_up();
-    [[noreturn]] void fail(pg_result* res);
+    [[noreturn]] void fail(pg_result* res, std::size_t statement = 0);
     std::string next_statement_name();
     std::unordered_map<std::string, std::string>::iterator prepared(std::string_view sql, bool in_pipeline);
     pg_conn* conn_;

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/db/pg.hpp"
 
@@ -24,6 +26,12 @@ public:
     }
     void commit();
 
+    // A statement whose result nobody reads (an audit record): it travels with the next
+    // statement, or with COMMIT, in that round trip, so a lock taken before it is not held for a
+    // round trip of its own. When it fails, `on_failure` is called with the error (it may throw
+    // its own); the unit of work fails either way.
+    void defer(std::string_view sql, Params params, std::function<void(const DbError&)> on_failure);
+
     // A statement that must succeed before any of the transaction's own; it travels in the same
     // round trip as BEGIN. Set before the first statement.
     void guard(std::string_view sql, Params params);
@@ -33,10 +41,18 @@ public:
     const std::string& begin_failure() const { return begin_failure_; }
 
 private:
+    struct Deferred {
+        std::string sql;
+        Params params;
+        std::function<void(const DbError&)> on_failure;
+    };
+    Result send(std::string_view sql, const Params& params);
+
     Connection& conn_;
     Params settings_;
     std::string guard_sql_;
     Params guard_params_;
+    std::vector<Deferred> deferred_;
     std::string begin_failure_;
     bool begun_ = false;
     bool done_ = false;

@@ -94,6 +94,41 @@ TEST_F(TransactionStart, AGuardThatFailsStopsTheTransactionBeforeItsFirstStateme
     EXPECT_EQ(rows(), 2);
 }
 
+// A deferred statement runs before the next one, or with COMMIT; its failure is its own.
+TEST_F(TransactionStart, ADeferredStatementTravelsWithTheNextStatementOrTheCommit) {
+    int failures = 0;
+    const auto count_failure = [&](const db::DbError& e) {
+        ++failures;
+        EXPECT_EQ(e.sqlstate(), "22012");
+    };
+    {
+        db::Transaction tx(*conn_, kOrg, "");
+        tx.defer("INSERT INTO pipeline_probe VALUES ($1)", db::Params("before"), count_failure);
+        EXPECT_EQ(tx.exec("SELECT count(*) FROM pipeline_probe")[0].i64(0), 1) << "sent first";
+        tx.defer("INSERT INTO pipeline_probe VALUES ($1)", db::Params("with commit"), count_failure);
+        tx.commit();
+    }
+    {
+        db::Transaction tx(*conn_, kOrg, "");
+        tx.defer("INSERT INTO pipeline_probe VALUES ($1)", db::Params("alone"), count_failure);
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(failures, 0);
+
+    for (const bool with_statement : {true, false}) {
+        {
+            db::Transaction tx(*conn_, kOrg, "");
+            write_setting(tx);
+            tx.defer("INSERT INTO pipeline_probe SELECT (1 / $1::int)::text", db::Params(0), count_failure);
+            EXPECT_THROW(with_statement ? (void)write_setting(tx) : tx.commit(), db::DbError);
+        }
+        ASSERT_TRUE(conn_->reusable());
+    }
+    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(rows(), 3) << "nothing of the failed units committed";
+}
+
 TEST_F(TransactionStart, AFirstStatementThatMetASchemaChangeIsPreparedAgainUnderANameOfItsOwn) {
     const auto columns = [&](const char* sql) {
         db::Transaction tx(*conn_, kOrg, "");
