@@ -32,7 +32,7 @@ bench_account() {
 # bench_server PORT: vhms-server over the current database; sets SERVER_PID.
 bench_server() {
   # Every simulated board polls from this one address: its read budget is lifted.
-  VHMS_PORT="$1" VHMS_STATE_DIR="$BENCH_TMP" VHMS_ACCESS_LOG=0 VHMS_WORKERS="${VHMS_BENCH_WORKERS:-16}" \
+  VHMS_PORT="$1" VHMS_STATE_DIR="$BENCH_TMP" VHMS_ACCESS_LOG=0 VHMS_WORKERS="${VHMS_BENCH_WORKERS:-}" \
     VHMS_PUBLIC_READS_PER_ADDRESS=100000000 "$SERVER" serve 2>"$BENCH_TMP/server.log" &
   SERVER_PID=$!
   local i

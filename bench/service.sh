@@ -23,6 +23,9 @@ bench_serve_signed_in bench.desk@bench.example
 
 # --- the action pipeline against the bare query ------------------------------------------
 bench_post_lua "$BENCH_TMP/post.lua" '{}'
+# pgbench leaves its connections' start out of its figures: the service's pool opens its
+# connections and prepares its statements in a short run first.
+wrk -t2 -c64 -d2s -s "$BENCH_TMP/post.lua" "http://127.0.0.1:$port/api/v1/actions/getDoctorsAction" >/dev/null 2>&1
 wrk -t2 -c64 -d"${SECONDS_EACH}s" --latency -s "$BENCH_TMP/post.lua" \
   "http://127.0.0.1:$port/api/v1/actions/getDoctorsAction" >"$BENCH_TMP/action.txt" 2>&1
 # What the action runs, in the same transaction shape, straight into PostgreSQL.

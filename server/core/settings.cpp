@@ -1,7 +1,9 @@
 #include "core/settings.hpp"
 
 #include <cstdlib>
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace vhms {
 namespace {
@@ -35,6 +37,10 @@ std::vector<std::string> split_list(const std::string& text) {
     return out;
 }
 }  // namespace
+
+std::size_t default_worker_count() {
+    return std::max<std::size_t>(4, 2 * std::size_t{std::thread::hardware_concurrency()});
+}
 
 Settings Settings::from_environment() {
     Settings s;

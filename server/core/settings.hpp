@@ -6,6 +6,11 @@
 
 namespace vhms {
 
+// Every worker holds a database connection and spends most of a request waiting on it: twice the
+// processor threads (at least 4) keeps PostgreSQL busy without more backends than the cores can
+// run, which on a small server only made each request wait longer.
+std::size_t default_worker_count();
+
 // Everything the service is told by its environment; read once at start.
 struct Settings {
     std::string bind_address = "127.0.0.1";
@@ -16,7 +21,7 @@ struct Settings {
     std::string tls_cert_file;
     std::string tls_key_file;
     std::size_t io_threads = 2;
-    std::size_t workers = 16;
+    std::size_t workers = default_worker_count();
     std::size_t queue_limit = 2048;
     std::size_t queue_bytes_limit = std::size_t{64} << 20;  // request bodies waiting for a worker
     std::size_t max_connections = 10'000;                  // lowered to what the descriptor limit allows
