@@ -42,6 +42,10 @@ std::size_t default_worker_count() {
     return std::max<std::size_t>(4, 2 * std::size_t{std::thread::hardware_concurrency()});
 }
 
+std::size_t default_io_thread_count() {
+    return std::max<std::size_t>(1, std::thread::hardware_concurrency() / 4);
+}
+
 Settings Settings::from_environment() {
     Settings s;
     s.bind_address = env("VHMS_BIND", s.bind_address);

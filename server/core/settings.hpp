@@ -10,6 +10,9 @@ namespace vhms {
 // processor threads (at least 4) keeps PostgreSQL busy without more backends than the cores can
 // run, which on a small server only made each request wait longer.
 std::size_t default_worker_count();
+// One network thread per four processor threads, at least one: on a small server shared with
+// PostgreSQL a second one only adds wake-ups between the two.
+std::size_t default_io_thread_count();
 
 // Everything the service is told by its environment; read once at start.
 struct Settings {
@@ -20,7 +23,7 @@ struct Settings {
     std::vector<std::string> allowed_origins;
     std::string tls_cert_file;
     std::string tls_key_file;
-    std::size_t io_threads = 2;
+    std::size_t io_threads = default_io_thread_count();
     std::size_t workers = default_worker_count();
     std::size_t queue_limit = 2048;
     std::size_t queue_bytes_limit = std::size_t{64} << 20;  // request bodies waiting for a worker
