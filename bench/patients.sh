@@ -141,6 +141,11 @@ sample() { "${psql_owner[@]}" -c "SELECT json_agg(v) FROM (SELECT $1 AS v FROM p
 echo "Bench-Password-42" | "$SERVER" create-user --email bench.desk@bench.example --role receptionist >/dev/null 2>&1 ||
   skip "cannot create the bench account"
 "${psql_owner[@]}" -c "UPDATE profiles SET must_change_password = false WHERE email = 'bench.desk@bench.example'" >/dev/null
+# As on a server that has been running (the hospital's own instance reads its cache back after
+# a restart): the patients and their search indexes are in PostgreSQL's cache, not only the disk's.
+"$PG_BIN/psql" -X -q -At -h "$PG_DIR/run" -p "$PG_PORT" -U postgres -d "$DB" -c "CREATE EXTENSION IF NOT EXISTS pg_prewarm" \
+  -c "SELECT sum(pg_prewarm(c.oid)) FROM pg_class c WHERE c.relname = 'patients' OR c.oid IN (SELECT indexrelid FROM pg_index WHERE indrelid = 'patients'::regclass)" \
+  >/dev/null || skip "cannot read the patients into PostgreSQL's cache"
 port=$((20000 + RANDOM % 20000))
 VHMS_PORT=$port VHMS_STATE_DIR="$tmp" VHMS_ACCESS_LOG=0 "$SERVER" serve 2>"$tmp/server.log" &
 server_pid=$!
