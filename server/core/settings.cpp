@@ -1,7 +1,7 @@
 #include "core/settings.hpp"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
