@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace vhms::db {
 namespace {
@@ -193,17 +194,21 @@ Result Connection::exec_after(std::span<const Statement> before, std::string_vie
     for (const auto& s : before) steps.push_back({s.sql, s.params, {}, false});
     steps.push_back({sql, params, {}, false});
     bool sent = true;
-    std::size_t expected = 0;
-    for (auto& step : steps) {
+    // Whose each result is, in order: a step, and whether it is that step's PREPARE.
+    std::vector<std::pair<std::size_t, bool>> results;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+        auto& step = steps[k];
         const auto it = prepared(step.sql, true);
         step.preparing = it == prepared_.end();
         step.name = step.preparing ? next_statement_name() : it->second;
-        if (step.preparing)
+        if (step.preparing) {
             sent = sent && PQsendPrepare(conn_, step.name.c_str(), std::string(step.sql).c_str(), 0, nullptr) == 1;
+            results.emplace_back(k, true);
+        }
         const auto values = values_of(step.params);
         sent = sent && PQsendQueryPrepared(conn_, step.name.c_str(), static_cast<int>(values.size()), values.data(),
                                            nullptr, nullptr, 0) == 1;
-        expected += step.preparing ? 2 : 1;
+        results.emplace_back(k, false);
     }
     sent = sent && PQpipelineSync(conn_) == 1;
 
@@ -212,9 +217,8 @@ Result Connection::exec_after(std::span<const Statement> before, std::string_vie
     PGresult* failure = nullptr;
     PGresult* last = nullptr;
     std::size_t failed_step = steps.size();
-    std::size_t step = 0;
-    bool preparing_result = steps.front().preparing;
-    for (std::size_t i = 0; sent && i < expected; ++i) {
+    for (std::size_t i = 0; sent && i < results.size(); ++i) {
+        const auto [k, is_prepare] = results[i];
         PGresult* res = PQgetResult(conn_);
         if (!res) {
             sent = false;
@@ -222,19 +226,14 @@ Result Connection::exec_after(std::span<const Statement> before, std::string_vie
         }
         if (!succeeded(res) && !failure && PQresultStatus(res) != PGRES_PIPELINE_ABORTED) {
             failure = res;
-            failed_step = step;
-        } else if (i + 1 == expected && succeeded(res)) {
+            failed_step = k;
+        } else if (i + 1 == results.size() && succeeded(res)) {
             last = res;
         } else {
-            if (preparing_result && succeeded(res)) steps[step].prepared_ok = true;
+            if (is_prepare && succeeded(res)) steps[k].prepared_ok = true;
             PQclear(res);
         }
         while (PGresult* extra = PQgetResult(conn_)) PQclear(extra);
-        if (preparing_result) {
-            preparing_result = false;
-        } else if (++step < steps.size()) {
-            preparing_result = steps[step].preparing;
-        }
     }
     if (sent) {
         PGresult* sync = PQgetResult(conn_);
