@@ -13,7 +13,7 @@ PG_DIR="$STATE/test-pg"
 PG_PORT="${VHMS_TEST_PG_PORT:-15433}"
 DB=vhms_bench_patients
 PATIENTS="${VHMS_BENCH_PATIENTS:-1000000}"
-RUNS="${VHMS_BENCH_RUNS:-30}"
+RUNS="${VHMS_BENCH_RUNS:-200}"
 ORG=a0000000-0000-0000-0000-000000000001
 
 say() { printf 'bench patients: %s\n' "$*"; }
@@ -172,7 +172,8 @@ const search = async (query, countTotal) => {
   }).then((res) => res.json());
   return { ms: performance.now() - t, ok: r.success === true, error: r.error, total: r.data?.totalCount ?? 0 };
 };
-const pct = (xs, p) => xs[Math.min(xs.length - 1, Math.floor((p / 100) * xs.length))];
+// Nearest rank: with fewer than 100 searches a cell's p99 is its slowest one.
+const pct = (xs, p) => xs[Math.max(0, Math.ceil((p / 100) * xs.length) - 1)];
 const kinds = JSON.parse(readFileSync(file, "utf8"));
 const all = { true: [], false: [] };
 const rows = [];
@@ -180,7 +181,7 @@ for (const [kind, values] of Object.entries(kinds)) {
   const list = (values ?? []).filter((v) => typeof v === "string");
   if (!list.length) continue;
   const row = [kind];
-  let matches = 0, failed = 0;
+  let matches = 0, failed = 0, slowest = 0;
   // The default (with the exact total) and the pickers' form (first page only).
   for (const countTotal of [true, false]) {
     await search(list[0], countTotal);  // warm the connection and the plan
@@ -193,12 +194,13 @@ for (const [kind, values] of Object.entries(kinds)) {
     }
     times.sort((a, b) => a - b);
     all[countTotal].push(...times);
+    slowest = Math.max(slowest, times[times.length - 1]);
     row.push(pct(times, 50), pct(times, 99));
   }
-  rows.push([...row, Math.round(matches / Number(runs)), failed]);
+  rows.push([...row, Math.round(matches / Number(runs)), failed, slowest]);
 }
 for (const k of ["true", "false"]) all[k].sort((a, b) => a - b);
-rows.push(["all queries", pct(all.true, 50), pct(all.true, 99), pct(all.false, 50), pct(all.false, 99), "", ""]);
+rows.push(["all queries", pct(all.true, 50), pct(all.true, 99), pct(all.false, 50), pct(all.false, 99), "", "", 0]);
 const pad = (s, n) => String(s).padEnd(n);
 const ms = (v) => pad(v.toFixed(1), 9);
 console.log(`  ${pad("", 24)}${pad("with totalCount", 18)}${pad("countTotal false", 18)}`);
@@ -219,6 +221,7 @@ if (process.env.VHMS_BENCH_ROWS) {
   appendFileSync(process.env.VHMS_BENCH_ROWS,
     `searchPatientsAction 1M, finding a patient: worst p50 ms\t${worst(find, 1)}\t\t\t\n` +
     `searchPatientsAction 1M, finding a patient: worst p99 ms\t${worst(find, 2)}\t\t\t<= 20\n` +
+    `searchPatientsAction 1M, finding a patient: slowest single search ms\t${worst(find, 7)}\t\t\t\n` +
     `searchPatientsAction 1M, two letters with total: p99 ms\t${worst(twoLetters, 2)}\t\t\t<= 50\n` +
     `searchPatientsAction 1M, broad texts with total: worst p50 ms\t${worst(broad, 1)}\t\t\t\n` +
     `searchPatientsAction 1M, pickers (countTotal false): p50 / p99 ms\t${p50.toFixed(1)} / ${p99.toFixed(1)}\t\t\t\n`);
