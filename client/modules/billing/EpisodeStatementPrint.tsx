@@ -3,11 +3,11 @@ import { getDhakaDateString } from "../../core/dhaka";
 import { formatCurrencyBDT } from "../../core/format";
 import { HospitalPrintFooter } from "../../core/print/HospitalPrintFooter";
 import { HospitalPrintHeader } from "../../core/print/HospitalPrintHeader";
-import type { Statement } from "./episode-rules";
+import type { BillingReceiptRecord } from "./printed-invoice";
 
 // The statement the header's print button prints: hidden on screen; while printing, the only
 // thing on the page (body.ep-printing).
-export function EpisodeStatementPrint({ statement }: { statement: Statement }) {
+export function EpisodeStatementPrint({ statement }: { statement: BillingReceiptRecord }) {
   const totals: [string, number][] = [
     ["Subtotal", statement.subtotal],
     ["Discount", statement.discount],
@@ -34,7 +34,7 @@ export function EpisodeStatementPrint({ statement }: { statement: Statement }) {
           {statement.items.map((i, n) => (
             <tr key={n}>
               <td>{i.description}</td>
-              <td className="ep-num">{i.quantity}</td>
+              <td className="ep-num">{i.qty}</td>
               <td className="ep-num">{formatCurrencyBDT(i.unitPrice)}</td>
               <td className="ep-num">{formatCurrencyBDT(i.total)}</td>
             </tr>

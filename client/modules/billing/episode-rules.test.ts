@@ -43,6 +43,6 @@ describe("episode statement", () => {
     };
     const s = episodeStatement(overview([], { invoiceHistory: [invoice] }), { invoiceId: "inv", invoiceNumber: "INV-2026-0042" }, "BKASH");
     expect(s).toMatchObject({ invoiceNumber: "INV-2026-0042", total: 900, paid: 400, balance: 500, paymentMethod: "BKASH" });
-    expect(s.items).toEqual([{ description: "CBC", quantity: 1, unitPrice: 1000, total: 1000 }]);
+    expect(s.items).toEqual([{ description: "CBC", qty: 1, unitPrice: 1000, total: 1000 }]);
   });
 });

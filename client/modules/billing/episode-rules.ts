@@ -1,4 +1,5 @@
 import type { EpisodeBillingLine, EpisodeBillingOverview, EpisodeInvoice } from "./episode-types";
+import type { BillingReceiptRecord } from "./printed-invoice";
 
 // The episode panel's pure rules: what is included in the bill, what it nets to, and the
 // statement a print shows.
@@ -60,35 +61,13 @@ export function maxConcession(unbilled: number, admissionDiscount: number): numb
   return Math.max(0, (paisa(unbilled) - paisa(admissionDiscount)) / 100);
 }
 
-export interface StatementLine {
-  description: string;
-  quantity: number;
-  unitPrice: number;
-  total: number;
-}
-
-export interface Statement {
-  invoiceNumber: string;
-  patientName: string;
-  uhid: string;
-  items: StatementLine[];
-  subtotal: number;
-  discount: number;
-  tax: number;
-  total: number;
-  paid: number;
-  balance: number;
-  paymentMethod: string;
-  cashierName: string;
-}
-
 // Once this panel settled the episode, the print is that invoice; before, the accrued lines
 // under the episode's number.
 export function episodeStatement(
   overview: EpisodeBillingOverview,
   settlement: { invoiceId: string; invoiceNumber: string } | null,
   paymentMethod: string,
-): Statement {
+): BillingReceiptRecord {
   const patientName = overview.patient?.full_name || "Episode Patient";
   const uhid = overview.patient?.patient_code || "VH-P-EPISODE";
   const invoice: EpisodeInvoice | undefined = settlement
@@ -99,7 +78,7 @@ export function episodeStatement(
       invoiceNumber: invoice.invoice_number,
       patientName,
       uhid,
-      items: invoice.items.map((i) => ({ description: i.item_name, quantity: i.quantity, unitPrice: i.unit_price, total: i.total_price })),
+      items: invoice.items.map((i) => ({ description: i.item_name, qty: i.quantity, unitPrice: i.unit_price, total: i.total_price })),
       subtotal: invoice.subtotal,
       discount: invoice.discount_amount,
       tax: 0,
@@ -115,7 +94,7 @@ export function episodeStatement(
     invoiceNumber: settlement?.invoiceNumber || (overview.episodeNumber ? `EP-${overview.episodeNumber}` : "STMT"),
     patientName,
     uhid,
-    items: overview.lines.map((l) => ({ description: l.item_name, quantity: l.quantity, unitPrice: l.unit_price, total: l.total_price })),
+    items: overview.lines.map((l) => ({ description: l.item_name, qty: l.quantity, unitPrice: l.unit_price, total: l.total_price })),
     subtotal: overview.total,
     discount: overview.admissionDiscountAmount,
     tax: 0,
