@@ -20,7 +20,7 @@ std::string_view sqlstate_of(const PGresult* res) {
     return state ? std::string_view(state) : std::string_view();
 }
 
-[[noreturn]] void throw_for(PGresult* res, PGconn* conn, std::size_t statement = 0) {
+[[noreturn]] void throw_for(PGresult* res, PGconn* conn, std::optional<std::size_t> statement = std::nullopt) {
     std::string message = primary_message(res, conn);
     std::string sqlstate(sqlstate_of(res));
     PQclear(res);
@@ -135,7 +135,7 @@ bool Connection::reset() {
 
 void Connection::forget_prepared() { prepared_.clear(); }
 
-void Connection::fail(PGresult* res, std::size_t statement) {
+void Connection::fail(PGresult* res, std::optional<std::size_t> statement) {
     if (unrecoverable(sqlstate_of(res))) broken_ = true;
     throw_for(res, conn_, statement);
 }
@@ -216,7 +216,7 @@ Result Connection::exec_after(std::span<const Statement> before, std::string_vie
     // failure the server skips the rest (PGRES_PIPELINE_ABORTED).
     PGresult* failure = nullptr;
     PGresult* last = nullptr;
-    std::size_t failed_step = steps.size();
+    std::optional<std::size_t> failed_step;
     for (std::size_t i = 0; sent && i < results.size(); ++i) {
         const auto [k, is_prepare] = results[i];
         PGresult* res = PQgetResult(conn_);
@@ -257,8 +257,8 @@ Result Connection::exec_after(std::span<const Statement> before, std::string_vie
     if (failure) {
         PQclear(last);
         // A statement prepared before a schema change is prepared afresh on its next use.
-        if (failed_step < steps.size() && !steps[failed_step].preparing && sqlstate_of(failure) == "0A000")
-            prepared_.erase(std::string(steps[failed_step].sql));
+        if (!steps[*failed_step].preparing && sqlstate_of(failure) == "0A000")
+            prepared_.erase(std::string(steps[*failed_step].sql));
         fail(failure, failed_step);
     }
     return Result(last);

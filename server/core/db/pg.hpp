@@ -21,15 +21,16 @@ namespace vhms::db {
 // privilege, "" when the connection itself failed).
 class DbError : public std::runtime_error {
 public:
-    DbError(const std::string& message, std::string sqlstate, std::size_t statement = 0)
+    DbError(const std::string& message, std::string sqlstate, std::optional<std::size_t> statement = std::nullopt)
         : std::runtime_error(message), sqlstate_(std::move(sqlstate)), statement_(statement) {}
     const std::string& sqlstate() const { return sqlstate_; }
-    // Which statement of a batch sent in one round trip failed, counted from 0.
-    std::size_t statement() const { return statement_; }
+    // Which statement of a batch sent in one round trip failed, counted from 0; none when the
+    // failure was the connection's own.
+    std::optional<std::size_t> statement() const { return statement_; }
 
 private:
     std::string sqlstate_;
-    std::size_t statement_;
+    std::optional<std::size_t> statement_;
 };
 
 // The whole unit of work may simply run again: two desks raced for the same rows (serialization
@@ -135,7 +136,7 @@ public:
 private:
     void forget_prepared();
     void set_up();
-    [[noreturn]] void fail(pg_result* res, std::size_t statement = 0);
+    [[noreturn]] void fail(pg_result* res, std::optional<std::size_t> statement = std::nullopt);
     std::string next_statement_name();
     std::unordered_map<std::string, std::string>::iterator prepared(std::string_view sql, bool in_pipeline);
     pg_conn* conn_;

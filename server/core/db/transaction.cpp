@@ -18,11 +18,9 @@ Transaction::~Transaction() {
     }
 }
 
-Result Transaction::exec(std::string_view sql, const Params& params) { return send(sql, params); }
-
 // `sql` with whatever must go before it (BEGIN, the settings and the guard the first time, the
 // deferred statements), in one round trip.
-Result Transaction::send(std::string_view sql, const Params& params) {
+Result Transaction::exec(std::string_view sql, const Params& params) {
     if (begun_ && deferred_.empty()) return conn_.exec(sql, params);
     const bool first = !begun_;
     begun_ = true;
@@ -41,7 +39,7 @@ Result Transaction::send(std::string_view sql, const Params& params) {
         return conn_.exec_after(before, sql, params);
     } catch (const DbError& e) {
         if (first) begin_failure_ = e.sqlstate().empty() ? "?" : e.sqlstate();
-        if (e.statement() >= opening && e.statement() < before.size()) pending[e.statement() - opening].on_failure(e);
+        if (const auto k = e.statement(); k && *k >= opening && *k < before.size()) pending[*k - opening].on_failure(e);
         throw;
     }
 }
@@ -56,7 +54,7 @@ void Transaction::guard(std::string_view sql, Params params) {
 }
 
 void Transaction::commit() {
-    if (begun_ || !deferred_.empty()) send("COMMIT", kNone);
+    if (begun_ || !deferred_.empty()) exec("COMMIT", kNone);
     done_ = true;
 }
 

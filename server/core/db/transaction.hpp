@@ -46,7 +46,6 @@ private:
         Params params;
         std::function<void(const DbError&)> on_failure;
     };
-    Result send(std::string_view sql, const Params& params);
 
     Connection& conn_;
     Params settings_;
